@@ -1,0 +1,30 @@
+# Shared helpers for the project's CMake files.
+
+# unseen_engine_library(NAME SOURCES... [DEPS libs...])
+# Every engine module is a static library named unseen_<module>, with the repository root on its
+# include path so code includes "engine/<module>/<file>.h".
+function(unseen_engine_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(unseen_${name} STATIC ${ARG_SOURCES})
+  target_include_directories(unseen_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(unseen_${name} PUBLIC ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY UNSEEN_ENGINE_LIBS unseen_${name})
+endfunction()
+
+# unseen_test(NAME SOURCES... [DEPS libs...]): a GoogleTest executable registered with CTest.
+function(unseen_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE UNSEEN_TEST_CONTENT_DIR="${UNSEEN_CONTENT_DIR}"
+                                             UNSEEN_TEST_FIXTURE_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# unseen_bench(NAME SOURCES... [DEPS libs...]): a Google Benchmark executable (not run by ./test).
+function(unseen_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE UNSEEN_TEST_CONTENT_DIR="${UNSEEN_CONTENT_DIR}")
+endfunction()

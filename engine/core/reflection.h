@@ -1,0 +1,377 @@
+#pragma once
+// Type registry: component and record types by name, their fields (read from scene files, written by
+// --dump) and their operations callable by name. Each class registers once, in a method table, in the
+// way Doom 3's event tables bind names to methods; callers resolve an entry once and keep it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/call_arg.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace unseen {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+class Component;
+class GameObject;
+class TypeRegistry;
+
+// A set of physics layers (0 to 31). In scene files: an integer bit mask or a list of layer numbers.
+struct LayerMask {
+    uint32_t bits = 0;
+    bool Contains(int layer) const { return layer >= 0 && layer < 32 && (bits >> layer) & 1u; }
+    static LayerMask Of(std::initializer_list<int> layers) {
+        LayerMask m;
+        for (int l : layers) m.bits |= 1u << l;
+        return m;
+    }
+    bool operator==(const LayerMask&) const = default;
+};
+
+// State of reading one scene or template file. References to objects are resolved after every
+// object of the file exists, through `fixups`.
+class ReadContext {
+public:
+    ReadContext(const TypeRegistry& reg, AssetStore& store) : registry(reg), assets(store) {}
+    const TypeRegistry& registry;
+    AssetStore& assets;
+    std::function<GameObject*(const std::string& path)> resolveObject;
+    std::vector<std::function<bool(std::string& error)>> fixups;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::function<bool(void* self, const Json& value, ReadContext& ctx, std::string& error)> read;
+    std::function<OrderedJson(const void* self, const TypeRegistry& registry)> write;
+};
+
+struct MethodInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::type_index assetType = typeid(void);  // for ArgKind::Asset: the asset class taken
+    std::function<void(void* self, const CallArg& arg)> invoke;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    bool isComponent = false;
+    std::function<std::unique_ptr<Component>()> create;  // components only
+    std::function<void*(Component*)> selfOf;             // components only: the object as its own class
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+
+    const FieldInfo* findField(std::string_view n) const;
+    const MethodInfo* findMethod(std::string_view n) const;
+    // Calls a resolved entry after checking the argument; logs and does nothing on a mismatch.
+    bool InvokeResolved(Component* target, const MethodInfo& method, const CallArg& arg) const;
+    // Looks the operation up by name; logs an error and does nothing when it is unknown.
+    bool Invoke(Component* target, std::string_view method, const CallArg& arg) const;
+};
+
+// ---- field codecs ------------------------------------------------------------------------------
+
+template <class T, class Enable = void>
+struct FieldCodec;  // a field of an unsupported type fails to compile here
+
+bool ReadRecord(const TypeInfo& info, void* self, const Json& value, ReadContext& ctx, std::string& error);
+OrderedJson WriteRecord(const TypeInfo& info, const void* self, const TypeRegistry& registry);
+const TypeInfo* FindTypeInfo(const TypeRegistry& registry, std::type_index type);
+std::string ObjectPathOf(const GameObject* object);
+std::string ComponentObjectPath(const Component* component);
+Component* FindComponentOn(GameObject* object, std::type_index type);
+std::string_view JsonTypeName(const Json& v);
+
+#define UNSEEN_SIMPLE_CODEC(T)                                                            \
+    template <>                                                                           \
+    struct FieldCodec<T> {                                                                \
+        static bool Read(T& out, const Json& v, ReadContext& ctx, std::string& error);    \
+        static OrderedJson Write(const T& v, const TypeRegistry& reg);                    \
+    };
+UNSEEN_SIMPLE_CODEC(bool)
+UNSEEN_SIMPLE_CODEC(int)
+UNSEEN_SIMPLE_CODEC(float)
+UNSEEN_SIMPLE_CODEC(double)
+UNSEEN_SIMPLE_CODEC(std::string)
+UNSEEN_SIMPLE_CODEC(Vec2)
+UNSEEN_SIMPLE_CODEC(Vec3)
+UNSEEN_SIMPLE_CODEC(Quat)
+UNSEEN_SIMPLE_CODEC(Color)
+UNSEEN_SIMPLE_CODEC(LayerMask)
+UNSEEN_SIMPLE_CODEC(GameObject*)
+#undef UNSEEN_SIMPLE_CODEC
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static bool Read(E& out, const Json& v, ReadContext& ctx, std::string& error) {
+        int i = 0;
+        if (!FieldCodec<int>::Read(i, v, ctx, error)) return false;
+        out = static_cast<E>(i);
+        return true;
+    }
+    static OrderedJson Write(const E& v, const TypeRegistry&) { return static_cast<int>(v); }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static bool Read(std::vector<T>& out, const Json& v, ReadContext& ctx, std::string& error) {
+        if (!v.is_array()) {
+            error = "expected a list, got " + std::string(JsonTypeName(v));
+            return false;
+        }
+        out.clear();
+        out.resize(v.size());  // sized once: fixups keep pointers into the elements
+        for (size_t i = 0; i < v.size(); ++i) {
+            if constexpr (std::is_same_v<T, bool>) {
+                bool b = false;
+                if (!FieldCodec<bool>::Read(b, v[i], ctx, error)) return false;
+                out[i] = b;
+            } else if (!FieldCodec<T>::Read(out[i], v[i], ctx, error)) {
+                error = "[" + std::to_string(i) + "]: " + error;
+                return false;
+            }
+        }
+        return true;
+    }
+    static OrderedJson Write(const std::vector<T>& v, const TypeRegistry& reg) {
+        OrderedJson a = OrderedJson::array();
+        for (const auto& e : v) a.push_back(FieldCodec<T>::Write(e, reg));
+        return a;
+    }
+};
+
+// A component reference: the path of an object in the same file; the first component of the type on it.
+template <class T>
+struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static bool Read(T*& out, const Json& v, ReadContext& ctx, std::string& error) {
+        out = nullptr;
+        if (v.is_null()) return true;
+        if (!v.is_string()) {
+            error = "expected an object path, got " + std::string(JsonTypeName(v));
+            return false;
+        }
+        std::string path = v.get<std::string>();
+        if (path.empty()) return true;
+        T** slot = &out;
+        ctx.fixups.push_back([slot, path, &ctx](std::string& err) {
+            GameObject* target = ctx.resolveObject(path);
+            if (!target) {
+                err = "no object at path '" + path + "'";
+                return false;
+            }
+            Component* c = FindComponentOn(target, typeid(T));
+            *slot = c ? dynamic_cast<T*>(c) : nullptr;
+            if (!*slot) {
+                err = "object '" + path + "' has no component of the referenced type";
+                return false;
+            }
+            return true;
+        });
+        return true;
+    }
+    static OrderedJson Write(T* const& v, const TypeRegistry&);
+};
+
+template <class T>
+struct FieldCodec<Handle<T>> {
+    static bool Read(Handle<T>& out, const Json& v, ReadContext& ctx, std::string& error) {
+        out.reset();
+        if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return true;
+        // Read as a plain pointer first; the pointer's own fixup runs before the one added here.
+        auto tmp = std::make_shared<T*>(nullptr);
+        if (!FieldCodec<T*>::Read(*tmp, v, ctx, error)) return false;
+        Handle<T>* slot = &out;
+        ctx.fixups.push_back([slot, tmp](std::string&) {
+            *slot = Handle<T>(*tmp);
+            return true;
+        });
+        return true;
+    }
+    static OrderedJson Write(const Handle<T>& v, const TypeRegistry& reg) {
+        T* p = v.get();
+        return FieldCodec<T*>::Write(p, reg);
+    }
+};
+
+// An asset reference: a content-relative path.
+template <class T>
+struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+    static bool Read(std::shared_ptr<T>& out, const Json& v, ReadContext& ctx, std::string& error) {
+        out.reset();
+        if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return true;
+        if (!v.is_string()) {
+            error = "expected a content path, got " + std::string(JsonTypeName(v));
+            return false;
+        }
+        out = ctx.assets.Load<T>(v.get<std::string>(), error);
+        return out != nullptr;
+    }
+    static OrderedJson Write(const std::shared_ptr<T>& v, const TypeRegistry&) {
+        return v ? OrderedJson(v->path()) : OrderedJson(nullptr);
+    }
+};
+
+// A plain record registered with TypeRegistry::Record.
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<Component, T> &&
+                                      requires { &T::Reflect; }>> {
+    static bool Read(T& out, const Json& v, ReadContext& ctx, std::string& error) {
+        const TypeInfo* info = FindTypeInfo(ctx.registry, typeid(T));
+        if (!info) {
+            error = "record type is not registered";
+            return false;
+        }
+        return ReadRecord(*info, &out, v, ctx, error);
+    }
+    static OrderedJson Write(const T& v, const TypeRegistry& reg) {
+        const TypeInfo* info = FindTypeInfo(reg, typeid(T));
+        return info ? WriteRecord(*info, &v, reg) : OrderedJson(nullptr);
+    }
+};
+
+// ---- argument kinds of named operations ---------------------------------------------------------
+
+template <class A>
+struct ArgTraits;
+template <> struct ArgTraits<bool> { static constexpr ArgKind kind = ArgKind::Bool; static bool get(const CallArg& a) { return std::get<bool>(a.value); } };
+template <> struct ArgTraits<int> { static constexpr ArgKind kind = ArgKind::Int; static int get(const CallArg& a) { return std::get<int>(a.value); } };
+template <> struct ArgTraits<float> { static constexpr ArgKind kind = ArgKind::Float; static float get(const CallArg& a) { return std::get<float>(a.value); } };
+template <> struct ArgTraits<std::string> { static constexpr ArgKind kind = ArgKind::Text; static const std::string& get(const CallArg& a) { return std::get<std::string>(a.value); } };
+template <> struct ArgTraits<Vec2> { static constexpr ArgKind kind = ArgKind::Vec2; static Vec2 get(const CallArg& a) { return std::get<Vec2>(a.value); } };
+template <class T>
+struct ArgTraits<std::shared_ptr<T>> {
+    static constexpr ArgKind kind = ArgKind::Asset;
+    static std::shared_ptr<T> get(const CallArg& a) { return std::dynamic_pointer_cast<T>(std::get<std::shared_ptr<Asset>>(a.value)); }
+};
+
+// ---- registration --------------------------------------------------------------------------------
+
+template <class T>
+class TypeBuilder {
+public:
+    TypeBuilder(TypeInfo& info, TypeRegistry& registry) : info_(info), registry_(registry) {}
+
+    template <class F>
+    TypeBuilder& field(std::string name, F T::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.read = [member](void* self, const Json& v, ReadContext& ctx, std::string& error) {
+            return FieldCodec<F>::Read(static_cast<T*>(self)->*member, v, ctx, error);
+        };
+        f.write = [member](const void* self, const TypeRegistry& reg) {
+            return FieldCodec<F>::Write(static_cast<const T*>(self)->*member, reg);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class R>
+    TypeBuilder& method(std::string name, R (T::*fn)()) {
+        MethodInfo m;
+        m.name = std::move(name);
+        m.arg = ArgKind::None;
+        m.invoke = [fn](void* self, const CallArg&) { (static_cast<T*>(self)->*fn)(); };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+
+    template <class R, class A>
+    TypeBuilder& method(std::string name, R (T::*fn)(A)) {
+        using Arg = std::decay_t<A>;
+        MethodInfo m;
+        m.name = std::move(name);
+        m.arg = ArgTraits<Arg>::kind;
+        if constexpr (ArgTraits<Arg>::kind == ArgKind::Asset) m.assetType = typeid(typename Arg::element_type);
+        m.invoke = [fn](void* self, const CallArg& a) { (static_cast<T*>(self)->*fn)(ArgTraits<Arg>::get(a)); };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+
+    // Inherits the fields and operations registered for a base class.
+    template <class B>
+    TypeBuilder& base();
+
+private:
+    TypeInfo& info_;
+    TypeRegistry& registry_;
+};
+
+class TypeRegistry {
+public:
+    TypeRegistry() = default;
+    TypeRegistry(const TypeRegistry&) = delete;
+    TypeRegistry& operator=(const TypeRegistry&) = delete;
+
+    // Registers a component class; T::Reflect(TypeBuilder<T>&) lists its fields and operations.
+    template <class T>
+    void Component(std::string name) {
+        TypeInfo& info = add(std::move(name), typeid(T));
+        info.isComponent = true;
+        if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<unseen::Component>(new T()); };
+        info.selfOf = [](unseen::Component* c) -> void* { return static_cast<T*>(c); };
+        TypeBuilder<T> b(info, *this);
+        T::Reflect(b);
+    }
+
+    template <class T>
+    void Record(std::string name) {
+        TypeInfo& info = add(std::move(name), typeid(T));
+        TypeBuilder<T> b(info, *this);
+        T::Reflect(b);
+    }
+
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+    // Type of a live component: its own class, else the nearest registered class it derives from.
+    const TypeInfo* typeOf(const unseen::Component* c) const;
+    const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
+
+private:
+    TypeInfo& add(std::string name, std::type_index type);
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, TypeInfo*> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+template <class T>
+template <class B>
+TypeBuilder<T>& TypeBuilder<T>::base() {
+    const TypeInfo* b = registry_.find(typeid(B));
+    if (!b) return *this;  // a base must be registered first
+    for (const FieldInfo& f : b->fields) {
+        FieldInfo g;
+        g.name = f.name;
+        g.read = [r = f.read](void* self, const Json& v, ReadContext& ctx, std::string& e) {
+            return r(static_cast<B*>(static_cast<T*>(self)), v, ctx, e);
+        };
+        g.write = [w = f.write](const void* self, const TypeRegistry& reg) {
+            return w(static_cast<const B*>(static_cast<const T*>(self)), reg);
+        };
+        info_.fields.push_back(std::move(g));
+    }
+    for (const MethodInfo& m : b->methods) {
+        MethodInfo n = m;
+        n.invoke = [inv = m.invoke](void* self, const CallArg& a) { inv(static_cast<B*>(static_cast<T*>(self)), a); };
+        info_.methods.push_back(std::move(n));
+    }
+    return *this;
+}
+
+template <class T>
+OrderedJson FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>>::Write(T* const& v, const TypeRegistry&) {
+    if (!v) return nullptr;
+    return ComponentObjectPath(v);
+}
+
+}  // namespace unseen

@@ -1,0 +1,87 @@
+#pragma once
+// Timed routines on a component (C++20 coroutines): co_await WaitForSeconds, WaitForSecondsRealtime,
+// NextFrame, WaitTask or WaitRoutine. Started with Component::StartRoutine.
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "engine/core/task.h"
+
+namespace unseen {
+
+using RoutineHandle = uint64_t;  // 0 is no routine
+
+enum class WaitKind { None, NextFrame, ScaledSeconds, RealSeconds, Task, Routine };
+
+struct RoutineWait {
+    WaitKind kind = WaitKind::None;
+    double seconds = 0;    // relative, as given to the awaiter
+    double until = 0;      // absolute, set by the scheduler
+    bool fresh = false;    // the scheduler has not seen this wait yet
+    std::shared_ptr<TaskStateBase> task;
+    RoutineHandle routine = 0;
+};
+
+class Routine {
+public:
+    struct promise_type {
+        RoutineWait wait;
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            if (handle_) handle_.destroy();
+            handle_ = std::exchange(o.handle_, {});
+        }
+        return *this;
+    }
+    ~Routine() {
+        if (handle_) handle_.destroy();
+    }
+    Handle release() { return std::exchange(handle_, {}); }
+
+private:
+    Handle handle_;
+};
+
+namespace detail {
+struct WaitAwaiter {
+    RoutineWait wait;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept {
+        h.promise().wait = wait;
+        h.promise().wait.fresh = true;
+    }
+    void await_resume() const noexcept {}
+};
+}  // namespace detail
+
+// Scaled game time: stops while the time scale is 0.
+inline detail::WaitAwaiter WaitForSeconds(double seconds) { return {{WaitKind::ScaledSeconds, seconds}}; }
+// Real time: goes on while the game is paused.
+inline detail::WaitAwaiter WaitForSecondsRealtime(double seconds) { return {{WaitKind::RealSeconds, seconds}}; }
+inline detail::WaitAwaiter NextFrame() { return {{WaitKind::NextFrame}}; }
+template <class T>
+detail::WaitAwaiter WaitTask(const Task<T>& task) {
+    RoutineWait w{WaitKind::Task};
+    w.task = task.state();
+    return {w};
+}
+inline detail::WaitAwaiter WaitRoutine(RoutineHandle routine) {
+    RoutineWait w{WaitKind::Routine};
+    w.routine = routine;
+    return {w};
+}
+
+}  // namespace unseen

@@ -1,0 +1,173 @@
+#pragma once
+// The world: every live object and component, their lifecycle, the frame loop, scene loading, time,
+// timed routines, and the servers reached through services().
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/component.h"
+#include "engine/core/frame_system.h"
+#include "engine/core/game_object.h"
+#include "engine/core/reflection.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/core/services.h"
+#include "engine/core/task.h"
+#include "engine/core/time.h"
+
+namespace unseen {
+
+class World {
+public:
+    World(const TypeRegistry& registry, AssetStore& assets);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    const TypeRegistry& registry() const { return registry_; }
+    AssetStore& assets() { return assets_; }
+    Services& services() { return services_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    TaskRunner& tasks() { return tasks_; }
+    SceneList& sceneList() { return sceneList_; }
+
+    // ---- frame ----
+    // One frame: input, physics, starts, updates, routines, late updates, after-update systems,
+    // rendering, then destruction and a requested scene load.
+    void Tick(float realDeltaSeconds);
+    void AddSystem(FramePhase phase, FrameSystem* system, int order = 0);
+    void RemoveSystem(FrameSystem* system);
+    bool inFrame() const { return inFrame_; }
+
+    // ---- objects ----
+    // A new active root object in the active scene (or under `parent`).
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // Takes effect at the end of the frame (at once outside a frame).
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    void DontDestroyOnLoad(GameObject* object);
+    // Builds content/templates/<name>.json as a new root at a position and rotation, no parent.
+    GameObject* Instantiate(const std::string& templateName, Vec3 position, Quat rotation, std::string* error = nullptr);
+
+    // ---- finding ----
+    // Visits every object in hierarchy order: the active scene, then the objects kept across loads.
+    void ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive = true) const;
+    template <class T>
+    T* FindFirstObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        visitUntil([&](GameObject& o) {
+            if (!includeInactive && !o.activeInHierarchy()) return false;
+            found = o.GetComponent<T>();
+            return found != nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        ForEachObject([&](GameObject& o) {
+            if (!includeInactive && !o.activeInHierarchy()) return;
+            for (const auto& c : o.components())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        });
+        return out;
+    }
+    // An active object by name, or by path when the text holds '/'.
+    GameObject* FindObject(std::string_view nameOrPath) const;
+    GameObject* FindByPath(std::string_view path, bool includeInactive = true) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
+
+    // ---- scenes ----
+    // Replaces the active scene now. On failure logs one error, keeps the loaded scene and returns false.
+    bool LoadSceneNow(const std::string& nameOrIndex, std::string* error = nullptr);
+    // Replaces the active scene at the end of this frame.
+    void LoadScene(const std::string& name);
+    void LoadScene(int buildIndex);
+    Scene* activeScene() const { return activeScene_.get(); }
+    const std::vector<GameObject*>& persistentRoots() const { return persistent_->roots_; }
+
+    // ---- application ----
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    void SetApplicationFocus(bool hasFocus);
+
+    // Writes every object with its registered fields (for --dump).
+    OrderedJson Dump() const;
+
+    // ---- used by GameObject, Component and SceneBuilder ----
+    void OnHierarchyActivated(const std::vector<GameObject*>& objects);
+    void OnHierarchyDeactivated(const std::vector<GameObject*>& objects);
+    void OnComponentEnabledChanged(Component* c);
+    void OnComponentAttached(Component* c);
+    RoutineHandle StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopRoutinesOf(Component* owner);
+    bool IsRoutineRunning(RoutineHandle handle) const;
+    // Adds fully built inert roots to `scene` (no lifecycle yet).
+    void Adopt(std::vector<std::unique_ptr<GameObject>>& built, const std::vector<GameObject*>& roots, Scene* scene);
+    void RemoveRoot(GameObject* object);
+    void AddRoot(GameObject* object);
+
+private:
+    struct SystemEntry {
+        FramePhase phase;
+        int order;
+        FrameSystem* system;
+    };
+    struct RoutineEntry {
+        RoutineHandle id;
+        Component* owner;
+        Routine::Handle handle;
+        long setFrame;
+        bool dead;
+    };
+
+    void runSystems(FramePhase phase);
+    void flushPendingStarts();
+    void runUpdates(bool late);
+    void resumeRoutines();
+    bool routineReady(RoutineEntry& e);
+    void resumeEntry(size_t index);
+    void flushDestroyed();
+    void destroyNow(GameObject* object);
+    void destroyComponentNow(Component* c);
+    void compactLists();
+    void visitUntil(const std::function<bool(GameObject&)>& fn) const;
+    bool loadSceneNowImpl(const std::string& nameOrIndex, std::string* error);
+    void teardownScene();
+
+    const TypeRegistry& registry_;
+    AssetStore& assets_;
+    Services services_;
+    Time time_;
+    TaskRunner tasks_;
+    SceneList sceneList_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;  // owner of every object
+    std::unique_ptr<Scene> activeScene_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<SystemEntry> systems_;
+
+    std::vector<Component*> frameList_;     // started components, in start order
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<Component*> pendingComponentDestroy_;
+    bool listsNeedCompacting_ = false;
+
+    std::vector<RoutineEntry> routines_;
+    RoutineHandle nextRoutineId_ = 1;
+    RoutineHandle runningRoutine_ = 0;
+
+    std::string pendingSceneLoad_;
+    bool hasPendingSceneLoad_ = false;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+    bool tearingDown_ = false;
+};
+
+}  // namespace unseen

@@ -1,0 +1,92 @@
+#pragma once
+// Screen and application control. The window backend (engine/render) implements it over SDL; the
+// headless one only records what it was asked, so settings code runs in tests.
+#include <string>
+#include <vector>
+
+namespace unseen {
+
+enum class FullScreenMode { ExclusiveFullScreen = 0, FullScreenWindow = 1, MaximizedWindow = 2, Windowed = 3 };
+enum class CursorLockMode { None = 0, Locked = 1, Confined = 2 };
+
+struct Resolution {
+    int width = 0;
+    int height = 0;
+    int refreshRate = 60;
+    bool operator==(const Resolution&) const = default;
+};
+
+class Screen {
+public:
+    virtual ~Screen() = default;
+
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual std::vector<Resolution> resolutions() const = 0;
+    virtual Resolution currentResolution() const = 0;
+    virtual void SetResolution(int width, int height, FullScreenMode mode) = 0;
+    virtual FullScreenMode fullScreenMode() const = 0;
+    virtual void SetFullScreenMode(FullScreenMode mode) = 0;
+    virtual bool fullScreen() const { return fullScreenMode() != FullScreenMode::Windowed; }
+
+    // -1 follows the platform's pacing; otherwise frames per second.
+    virtual int targetFrameRate() const = 0;
+    virtual void SetTargetFrameRate(int fps) = 0;
+    virtual int vSyncCount() const = 0;
+    virtual void SetVSyncCount(int count) = 0;
+
+    virtual CursorLockMode cursorLockState() const = 0;
+    virtual void SetCursorLockState(CursorLockMode mode) = 0;
+    virtual bool cursorVisible() const = 0;
+    virtual void SetCursorVisible(bool visible) = 0;
+
+    virtual bool isMobilePlatform() const = 0;
+    // The device's language as an English display name ("English", "Spanish", "Japanese", ...).
+    virtual std::string systemLanguage() const = 0;
+};
+
+// Records every request; used with --headless and in tests.
+class HeadlessScreen : public Screen {
+public:
+    HeadlessScreen(int width = 1280, int height = 720, bool mobile = false, std::string language = "English");
+
+    int width() const override { return current_.width; }
+    int height() const override { return current_.height; }
+    std::vector<Resolution> resolutions() const override { return resolutions_; }
+    Resolution currentResolution() const override { return current_; }
+    void SetResolution(int width, int height, FullScreenMode mode) override;
+    FullScreenMode fullScreenMode() const override { return mode_; }
+    void SetFullScreenMode(FullScreenMode mode) override { mode_ = mode; }
+    int targetFrameRate() const override { return targetFrameRate_; }
+    void SetTargetFrameRate(int fps) override { targetFrameRate_ = fps; }
+    int vSyncCount() const override { return vSync_; }
+    void SetVSyncCount(int count) override { vSync_ = count; }
+    CursorLockMode cursorLockState() const override { return lock_; }
+    void SetCursorLockState(CursorLockMode mode) override { lock_ = mode; }
+    bool cursorVisible() const override { return cursorVisible_; }
+    void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
+    bool isMobilePlatform() const override { return mobile_; }
+    std::string systemLanguage() const override { return language_; }
+
+    void setMobile(bool mobile) { mobile_ = mobile; }
+    void setSystemLanguage(std::string language) { language_ = std::move(language); }
+    void setResolutions(std::vector<Resolution> r) { resolutions_ = std::move(r); }
+
+private:
+    Resolution current_;
+    std::vector<Resolution> resolutions_;
+    FullScreenMode mode_ = FullScreenMode::FullScreenWindow;
+    int targetFrameRate_ = -1;
+    int vSync_ = 1;
+    CursorLockMode lock_ = CursorLockMode::None;
+    bool cursorVisible_ = true;
+    bool mobile_;
+    std::string language_;
+};
+
+// Maps a POSIX locale ("ja_JP.UTF-8", "pt_BR", "C") to an English language name; "English" when unknown.
+std::string LanguageFromLocale(const std::string& locale);
+// From LC_ALL, LC_MESSAGES or LANG.
+std::string SystemLanguageFromEnvironment();
+
+}  // namespace unseen
