@@ -29,6 +29,7 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const { return enabled_ && enableDelivered_; }
+    bool destroyRequested() const { return destroyRequested_; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -57,6 +58,7 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    friend class SceneBuilder;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awakeCalled_ = false;

@@ -60,6 +60,7 @@ struct MethodInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     std::type_index assetType = typeid(void);  // for ArgKind::Asset: the asset class taken
+    std::function<std::shared_ptr<Asset>(AssetStore&, const std::string& path, std::string& error)> loadAsset;
     std::function<void(void* self, const CallArg& arg)> invoke;
 };
 
@@ -91,6 +92,8 @@ const TypeInfo* FindTypeInfo(const TypeRegistry& registry, std::type_index type)
 std::string ObjectPathOf(const GameObject* object);
 std::string ComponentObjectPath(const Component* component);
 Component* FindComponentOn(GameObject* object, std::type_index type);
+// The first component on the object for which `matches` holds.
+Component* FindComponentMatching(GameObject* object, bool (*matches)(Component*));
 std::string_view JsonTypeName(const Json& v);
 
 #define UNSEEN_SIMPLE_CODEC(T)                                                            \
@@ -109,7 +112,8 @@ UNSEEN_SIMPLE_CODEC(Vec3)
 UNSEEN_SIMPLE_CODEC(Quat)
 UNSEEN_SIMPLE_CODEC(Color)
 UNSEEN_SIMPLE_CODEC(LayerMask)
-UNSEEN_SIMPLE_CODEC(GameObject*)
+using GameObjectPtr = GameObject*;
+UNSEEN_SIMPLE_CODEC(GameObjectPtr)
 #undef UNSEEN_SIMPLE_CODEC
 
 template <class E>
@@ -170,7 +174,7 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
                 err = "no object at path '" + path + "'";
                 return false;
             }
-            Component* c = FindComponentOn(target, typeid(T));
+            Component* c = FindComponentMatching(target, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
             *slot = c ? dynamic_cast<T*>(c) : nullptr;
             if (!*slot) {
                 err = "object '" + path + "' has no component of the referenced type";
@@ -292,7 +296,13 @@ public:
         MethodInfo m;
         m.name = std::move(name);
         m.arg = ArgTraits<Arg>::kind;
-        if constexpr (ArgTraits<Arg>::kind == ArgKind::Asset) m.assetType = typeid(typename Arg::element_type);
+        if constexpr (ArgTraits<Arg>::kind == ArgKind::Asset) {
+            using AssetT = typename Arg::element_type;
+            m.assetType = typeid(AssetT);
+            m.loadAsset = [](AssetStore& store, const std::string& path, std::string& error) {
+                return std::static_pointer_cast<Asset>(store.Load<AssetT>(path, error));
+            };
+        }
         m.invoke = [fn](void* self, const CallArg& a) { (static_cast<T*>(self)->*fn)(ArgTraits<Arg>::get(a)); };
         info_.methods.push_back(std::move(m));
         return *this;

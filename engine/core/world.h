@@ -46,9 +46,11 @@ public:
     // ---- objects ----
     // A new active root object in the active scene (or under `parent`).
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
-    // Takes effect at the end of the frame (at once outside a frame).
+    // Takes effect at the end of the frame; outside a frame, at the next FlushDestroyed(), Tick() or
+    // scene load.
     void Destroy(GameObject* object);
     void Destroy(Component* component);
+    void FlushDestroyed();
     void DontDestroyOnLoad(GameObject* object);
     // Builds content/templates/<name>.json as a new root at a position and rotation, no parent.
     GameObject* Instantiate(const std::string& templateName, Vec3 position, Quat rotation, std::string* error = nullptr);
@@ -125,6 +127,7 @@ private:
         Routine::Handle handle;
         long setFrame;
         bool dead;
+        bool running;
     };
 
     void runSystems(FramePhase phase);
@@ -133,7 +136,6 @@ private:
     void resumeRoutines();
     bool routineReady(RoutineEntry& e);
     void resumeEntry(size_t index);
-    void flushDestroyed();
     void destroyNow(GameObject* object);
     void destroyComponentNow(Component* c);
     void compactLists();

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/platform/app_config.h"
+
+namespace unseen {
+
+struct AppOptions {
+    AppConfig config;
+    std::string scene;      // empty: build index 0
+    std::string inputFile;  // --input
+    std::string dumpFile;   // --dump
+    LogLevel logLevel = LogLevel::Info;
+    bool help = false;
+};
+
+// False with a message in `error` for an unknown option or a bad value.
+bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std::string& error);
+const char* UsageText();
+
+}  // namespace unseen

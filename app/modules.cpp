@@ -1,0 +1,23 @@
+// Each engine module and game folder hooks into the executable here: one Register call for its
+// component types and, for modules with servers, one Install call. Keep the order: servers that
+// others depend on first (platform, window/renderer, physics, navigation, audio, input, UI).
+#include "app/modules.h"
+
+#include "engine/core/core_types.h"
+#include "engine/platform/platform_module.h"
+#include "game/game_types.h"
+
+namespace unseen {
+
+void RegisterAllTypes(TypeRegistry& registry) {
+    RegisterCoreTypes(registry);
+    // engine modules: add Register<Module>Types(registry); here
+    RegisterGameTypes(registry);
+}
+
+void InstallModules(ModuleContext& context) {
+    InstallPlatform(context);
+    // engine modules: add Install<Module>(context); here
+}
+
+}  // namespace unseen

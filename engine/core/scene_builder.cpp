@@ -1,0 +1,273 @@
+#include "engine/core/scene_builder.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+
+namespace unseen {
+
+namespace {
+constexpr int kMaxDepth = 64;
+
+bool SafeContentName(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' || c == '.')) return false;
+    return true;
+}
+}  // namespace
+
+SceneBuilder::SceneBuilder(World& world) : world_(world), ctx_(world.registry(), world.assets()) {
+    ctx_.resolveObject = [this](const std::string& path) -> GameObject* {
+        if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
+        return world_.FindByPath(path, true);  // objects kept across loads, or the scene a template joins
+    };
+}
+
+bool SceneBuilder::readFile(const std::string& file, Json& doc, std::string& error) {
+    std::ifstream in(world_.assets().fullPath(file));
+    if (!in) {
+        error = file + ": cannot open the file";
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    try {
+        doc = Json::parse(buffer.str());
+    } catch (const Json::parse_error& e) {
+        error = file + ": invalid JSON at byte " + std::to_string(e.byte);
+        return false;
+    }
+    return true;
+}
+
+bool SceneBuilder::BuildScene(const std::string& file, std::vector<std::unique_ptr<GameObject>>& built,
+                              std::vector<GameObject*>& roots, std::string& error) {
+    Json doc;
+    if (!readFile(file, doc, error)) return false;
+    return BuildFromJson(doc, file, built, roots, error);
+}
+
+bool SceneBuilder::BuildFromJson(const Json& doc, const std::string& fileLabel,
+                                 std::vector<std::unique_ptr<GameObject>>& built, std::vector<GameObject*>& roots,
+                                 std::string& error) {
+    file_ = fileLabel;
+    built_ = &built;
+    auto fail = [&](std::string message) {
+        error = std::move(message);
+        built.clear();
+        roots.clear();
+        return false;
+    };
+    if (!doc.is_object()) return fail(file_ + ": expected an object with \"objects\"");
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "name" && it.key() != "objects") return fail(file_ + ": unknown key '" + it.key() + "'");
+    if (!doc.contains("objects") || !doc["objects"].is_array()) return fail(file_ + ": \"objects\" must be a list");
+    for (const Json& spec : doc["objects"]) {
+        std::string err;
+        GameObject* o = buildObject(spec, nullptr, "", 0, err);
+        if (!o) return fail(err);
+        roots.push_back(o);
+    }
+    std::string err;
+    if (!resolveAll(err)) return fail(err);
+    return true;
+}
+
+bool SceneBuilder::BuildTemplate(const std::string& name, std::vector<std::unique_ptr<GameObject>>& built,
+                                 std::vector<GameObject*>& roots, std::string& error) {
+    if (!SafeContentName(name)) {
+        error = "template name '" + name + "' is not a plain content name";
+        return false;
+    }
+    std::string file = "templates/" + name + ".json";
+    Json doc;
+    if (!readFile(file, doc, error)) return false;
+    if (!doc.is_object() || !doc.contains("object") || !doc["object"].is_object()) {
+        error = file + ": expected {\"object\": {...}}";
+        return false;
+    }
+    file_ = file;
+    built_ = &built;
+    std::string err;
+    GameObject* o = buildObject(doc["object"], nullptr, "", 0, err);
+    if (!o || !resolveAll(err)) {
+        error = err;
+        built.clear();
+        return false;
+    }
+    roots.push_back(o);
+    return true;
+}
+
+GameObject* SceneBuilder::buildObject(const Json& specIn, GameObject* parent, const std::string& parentPath, int depth,
+                                      std::string& error) {
+    if (depth > kMaxDepth) {
+        error = file_ + ": objects nested deeper than " + std::to_string(kMaxDepth) + " under '" + parentPath + "'";
+        return nullptr;
+    }
+    if (!specIn.is_object() || !specIn.contains("name") || !specIn["name"].is_string()) {
+        error = file_ + ": an object under '" + (parentPath.empty() ? "<root>" : parentPath) + "' needs a \"name\" text";
+        return nullptr;
+    }
+    std::string name = specIn["name"].get<std::string>();
+    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+
+    // A template entry: the template's object, with this entry's keys laid over it.
+    Json spec = specIn;
+    if (spec.contains("template")) {
+        if (!spec["template"].is_string() || !SafeContentName(spec["template"].get<std::string>())) {
+            error = file_ + ": object '" + path + "': \"template\" must be a plain content name";
+            return nullptr;
+        }
+        std::string tfile = "templates/" + spec["template"].get<std::string>() + ".json";
+        Json tdoc;
+        if (!readFile(tfile, tdoc, error)) {
+            error = file_ + ": object '" + path + "': " + error;
+            return nullptr;
+        }
+        if (!tdoc.is_object() || !tdoc.contains("object") || !tdoc["object"].is_object()) {
+            error = tfile + ": expected {\"object\": {...}}";
+            return nullptr;
+        }
+        Json merged = tdoc["object"];
+        for (auto it = spec.begin(); it != spec.end(); ++it) {
+            if (it.key() == "template") continue;
+            if ((it.key() == "components" || it.key() == "children") && merged.contains(it.key()) && it.value().is_array()) {
+                for (const auto& e : it.value()) merged[it.key()].push_back(e);
+            } else {
+                merged[it.key()] = it.value();
+            }
+        }
+        spec = std::move(merged);
+    }
+
+    auto owned = std::make_unique<GameObject>(world_, name);
+    GameObject* o = owned.get();
+    built_->push_back(std::move(owned));
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+    }
+    if (!byPath_.count(path)) byPath_[path] = o;
+
+    if (!applyObjectKeys(*o, spec, path, error)) return nullptr;
+    if (spec.contains("components") && !buildComponents(*o, spec["components"], path, error)) return nullptr;
+    if (spec.contains("children")) {
+        if (!spec["children"].is_array()) {
+            error = file_ + ": object '" + path + "': \"children\" must be a list";
+            return nullptr;
+        }
+        for (const Json& child : spec["children"])
+            if (!buildObject(child, o, path, depth + 1, error)) return nullptr;
+    }
+    return o;
+}
+
+bool SceneBuilder::applyObjectKeys(GameObject& o, const Json& spec, const std::string& path, std::string& error) {
+    auto fail = [&](const std::string& key, const std::string& message) {
+        error = file_ + ": object '" + path + "': field '" + key + "': " + message;
+        return false;
+    };
+    for (auto it = spec.begin(); it != spec.end(); ++it) {
+        const std::string& key = it.key();
+        const Json& v = it.value();
+        std::string err;
+        if (key == "name" || key == "components" || key == "children") continue;
+        if (key == "tag") {
+            if (!v.is_string()) return fail(key, "expected a text");
+            o.tag_ = v.get<std::string>();
+        } else if (key == "layer") {
+            if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) return fail(key, "expected a layer 0 to 31");
+            o.layer_ = v.get<int>();
+        } else if (key == "active") {
+            if (!v.is_boolean()) return fail(key, "expected true or false");
+            o.activeSelf_ = v.get<bool>();
+        } else if (key == "position") {
+            Vec3 p;
+            if (!FieldCodec<Vec3>::Read(p, v, ctx_, err)) return fail(key, err);
+            o.transform().setLocalPosition(p);
+        } else if (key == "rotation") {
+            Quat q;
+            if (!FieldCodec<Quat>::Read(q, v, ctx_, err)) return fail(key, err);
+            o.transform().setLocalRotation(q);
+        } else if (key == "scale") {
+            Vec3 s;
+            if (!FieldCodec<Vec3>::Read(s, v, ctx_, err)) return fail(key, err);
+            o.transform().setLocalScale(s);
+        } else {
+            return fail(key, "unknown object field");
+        }
+    }
+    return true;
+}
+
+bool SceneBuilder::buildComponents(GameObject& o, const Json& list, const std::string& path, std::string& error) {
+    if (!list.is_array()) {
+        error = file_ + ": object '" + path + "': \"components\" must be a list";
+        return false;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Json& spec = list[i];
+        std::string where = file_ + ": object '" + path + "': component [" + std::to_string(i) + "]";
+        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+            error = where + ": needs a \"type\" text";
+            return false;
+        }
+        std::string typeName = spec["type"].get<std::string>();
+        const TypeInfo* type = world_.registry().find(typeName);
+        if (!type || !type->isComponent || !type->create) {
+            error = where + ": unknown component type '" + typeName + "'";
+            return false;
+        }
+        where = file_ + ": object '" + path + "': component '" + typeName + "'";
+        std::unique_ptr<Component> c = type->create();
+        Component* raw = c.get();
+        o.attachComponentInert(std::move(c));
+        void* self = type->selfOf(raw);
+        for (auto it = spec.begin(); it != spec.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "type") continue;
+            if (key == "enabled") {
+                if (!it.value().is_boolean()) {
+                    error = where + ": field 'enabled': expected true or false";
+                    return false;
+                }
+                raw->enabled_ = it.value().get<bool>();
+                continue;
+            }
+            const FieldInfo* f = type->findField(key);
+            if (!f) {
+                error = where + ": unknown field '" + key + "'";
+                return false;
+            }
+            std::string err;
+            if (!f->read(self, it.value(), ctx_, err)) {
+                error = where + ": field '" + key + "': " + err;
+                return false;
+            }
+            // References this field added are resolved later; remember where they came from.
+            fixupOrigins_.resize(ctx_.fixups.size(), where + ": field '" + key + "'");
+        }
+    }
+    return true;
+}
+
+bool SceneBuilder::resolveAll(std::string& error) {
+    for (size_t i = 0; i < ctx_.fixups.size(); ++i) {
+        std::string err;
+        if (!ctx_.fixups[i](err)) {
+            std::string origin = i < fixupOrigins_.size() ? fixupOrigins_[i] : file_;
+            error = origin + ": " + err;
+            return false;
+        }
+    }
+    ctx_.fixups.clear();
+    fixupOrigins_.clear();
+    return true;
+}
+
+}  // namespace unseen

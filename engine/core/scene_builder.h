@@ -1,0 +1,48 @@
+#pragma once
+// Reads scene and template files into objects that take no part in the world yet. Either the whole
+// file is built, or nothing is: a bad file is refused with one message naming the file, the object
+// and the field, and the scene already loaded stays as it is.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/reflection.h"
+
+namespace unseen {
+
+class World;
+class GameObject;
+
+class SceneBuilder {
+public:
+    explicit SceneBuilder(World& world);
+
+    // `file` is content-relative ("scenes/title.json").
+    bool BuildScene(const std::string& file, std::vector<std::unique_ptr<GameObject>>& built,
+                    std::vector<GameObject*>& roots, std::string& error);
+    // content/templates/<name>.json: {"object": {...}}; one root.
+    bool BuildTemplate(const std::string& name, std::vector<std::unique_ptr<GameObject>>& built,
+                       std::vector<GameObject*>& roots, std::string& error);
+    // From an already parsed document (tests).
+    bool BuildFromJson(const Json& doc, const std::string& fileLabel, std::vector<std::unique_ptr<GameObject>>& built,
+                       std::vector<GameObject*>& roots, std::string& error);
+
+private:
+    bool readFile(const std::string& file, Json& doc, std::string& error);
+    GameObject* buildObject(const Json& spec, GameObject* parent, const std::string& parentPath, int depth,
+                            std::string& error);
+    bool applyObjectKeys(GameObject& o, const Json& spec, const std::string& path, std::string& error);
+    bool buildComponents(GameObject& o, const Json& list, const std::string& path, std::string& error);
+    bool resolveAll(std::string& error);
+
+    World& world_;
+    ReadContext ctx_;
+    std::string file_;
+    std::vector<std::unique_ptr<GameObject>>* built_ = nullptr;
+    std::vector<GameObject*> roots_;
+    std::unordered_map<std::string, GameObject*> byPath_;
+    std::vector<std::string> fixupOrigins_;  // parallel to ctx_.fixups
+};
+
+}  // namespace unseen

@@ -1,0 +1,201 @@
+#include "engine/core/scripted_input.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_event.h"
+#include "engine/core/world.h"
+
+namespace unseen {
+
+namespace {
+bool ReadVec2(const Json& v, Vec2& out) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
+    out = {v[0].get<float>(), v[1].get<float>()};
+    return true;
+}
+}  // namespace
+
+bool ScriptedInput::Load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        Log::Error("Input script " + path + ": cannot open the file");
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    Json doc = Json::parse(buffer.str(), nullptr, false);
+    if (doc.is_discarded()) {
+        Log::Error("Input script " + path + ": invalid JSON");
+        return false;
+    }
+    return LoadFromJson(doc, path);
+}
+
+bool ScriptedInput::LoadFromJson(const Json& doc, const std::string& label) {
+    std::vector<ScriptedDeviceEvent> devices;
+    std::vector<ScriptedCall> calls;
+    auto fail = [&](size_t index, const std::string& message) {
+        Log::Error("Input script " + label + ": event [" + std::to_string(index) + "]: " + message);
+        return false;
+    };
+    if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
+        Log::Error("Input script " + label + ": expected {\"events\": [...]}");
+        return false;
+    }
+    const Json& events = doc["events"];
+    for (size_t i = 0; i < events.size(); ++i) {
+        const Json& e = events[i];
+        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long>() < 0)
+            return fail(i, "needs a \"frame\" number 0 or more");
+        long frame = e["frame"].get<long>();
+        ScriptedDeviceEvent d;
+        d.frame = frame;
+        auto readDown = [&](bool& ok) {
+            ok = e.contains("down") && e["down"].is_boolean();
+            if (ok) d.down = e["down"].get<bool>();
+        };
+        bool ok = true;
+        if (e.contains("call")) {
+            if (!e["call"].is_string()) return fail(i, "\"call\" must be a text");
+            std::string objectPath, type, op;
+            if (!SplitCallTarget(e["call"].get<std::string>(), objectPath, type, op))
+                return fail(i, "\"call\" must look like \"Object/ComponentType.Operation\"");
+            calls.push_back({frame, e["call"].get<std::string>(), e.contains("arg") ? e["arg"] : Json()});
+            continue;
+        } else if (e.contains("key")) {
+            if (!e["key"].is_string()) return fail(i, "\"key\" must be a text");
+            d.kind = ScriptedDeviceEvent::Kind::Key;
+            d.control = e["key"].get<std::string>();
+            readDown(ok);
+            if (!ok) return fail(i, "a key event needs \"down\": true or false");
+        } else if (e.contains("mouse")) {
+            const Json& m = e["mouse"];
+            if (!m.is_object() || !m.value("dx", Json(0)).is_number() || !m.value("dy", Json(0)).is_number())
+                return fail(i, "\"mouse\" must be {\"dx\": X, \"dy\": Y}");
+            d.kind = ScriptedDeviceEvent::Kind::MouseMove;
+            d.delta = {m.value("dx", 0.0f), m.value("dy", 0.0f)};
+        } else if (e.contains("button")) {
+            std::string b = e["button"].is_string() ? e["button"].get<std::string>() : "";
+            if (b != "left" && b != "right" && b != "middle") return fail(i, "\"button\" is left, right or middle");
+            d.kind = ScriptedDeviceEvent::Kind::MouseButton;
+            d.control = b;
+            readDown(ok);
+            if (!ok) return fail(i, "a button event needs \"down\": true or false");
+        } else if (e.contains("pad")) {
+            const Json& p = e["pad"];
+            if (!p.is_object()) return fail(i, "\"pad\" must be an object");
+            d.kind = ScriptedDeviceEvent::Kind::Pad;
+            if (p.contains("leftStick")) {
+                if (!ReadVec2(p["leftStick"], d.leftStick)) return fail(i, "\"leftStick\" must be [x, y]");
+                d.hasLeftStick = true;
+            }
+            if (p.contains("rightStick")) {
+                if (!ReadVec2(p["rightStick"], d.rightStick)) return fail(i, "\"rightStick\" must be [x, y]");
+                d.hasRightStick = true;
+            }
+        } else if (e.contains("padButton")) {
+            static const char* kButtons[] = {"south", "east", "west", "north", "start"};
+            std::string b = e["padButton"].is_string() ? e["padButton"].get<std::string>() : "";
+            if (std::find(std::begin(kButtons), std::end(kButtons), b) == std::end(kButtons))
+                return fail(i, "\"padButton\" is south, east, west, north or start");
+            d.kind = ScriptedDeviceEvent::Kind::PadButton;
+            d.control = b;
+            readDown(ok);
+            if (!ok) return fail(i, "a padButton event needs \"down\": true or false");
+        } else if (e.contains("touch")) {
+            const Json& t = e["touch"];
+            std::string phase = t.is_object() && t.contains("phase") && t["phase"].is_string() ? t["phase"].get<std::string>() : "";
+            if (!t.is_object() || (phase != "down" && phase != "move" && phase != "up"))
+                return fail(i, "\"touch\" needs \"phase\": down, move or up");
+            d.kind = ScriptedDeviceEvent::Kind::Touch;
+            d.phase = phase;
+            d.touchId = t.value("id", 0);
+            d.touchPosition = {Clamp01(t.value("x", 0.0f)), Clamp01(t.value("y", 0.0f))};
+        } else {
+            return fail(i, "needs one of key, mouse, button, pad, padButton, touch or call");
+        }
+        devices.push_back(d);
+    }
+    auto byFrame = [](const auto& a, const auto& b) { return a.frame < b.frame; };
+    std::stable_sort(devices.begin(), devices.end(), byFrame);
+    std::stable_sort(calls.begin(), calls.end(), byFrame);
+    devices_ = std::move(devices);
+    calls_ = std::move(calls);
+    nextDevice_ = nextCall_ = 0;
+    return true;
+}
+
+void ScriptedInput::OnFrame(FramePhase phase, World& world) {
+    if (phase != FramePhase::Input) return;
+    long frame = world.time().frameCount;
+    ScriptedDeviceSink* sink = world.services().Get<ScriptedDeviceSink>();
+    while (nextDevice_ < devices_.size() && devices_[nextDevice_].frame <= frame) {
+        if (sink) sink->OnScriptedEvent(devices_[nextDevice_]);
+        else unhandled_.push_back(devices_[nextDevice_]);
+        ++nextDevice_;
+    }
+    while (nextCall_ < calls_.size() && calls_[nextCall_].frame <= frame) {
+        RunCall(world, calls_[nextCall_].target, calls_[nextCall_].arg);
+        ++nextCall_;
+    }
+}
+
+bool ScriptedInput::SplitCallTarget(const std::string& text, std::string& objectPath, std::string& type,
+                                    std::string& operation) {
+    size_t slash = text.rfind('/');
+    if (slash == std::string::npos || slash == 0) return false;
+    std::string tail = text.substr(slash + 1);
+    size_t dot = tail.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 >= tail.size()) return false;
+    objectPath = text.substr(0, slash);
+    type = tail.substr(0, dot);
+    operation = tail.substr(dot + 1);
+    return true;
+}
+
+bool ScriptedInput::RunCall(World& world, const std::string& target, const Json& arg) {
+    std::string objectPath, typeName, op;
+    if (!SplitCallTarget(target, objectPath, typeName, op)) {
+        Log::Error("Scripted call '" + target + "' is not \"Object/ComponentType.Operation\"");
+        return false;
+    }
+    GameObject* object = world.FindByPath(objectPath, true);
+    if (!object && objectPath.find('/') == std::string::npos) {
+        world.ForEachObject([&](GameObject& o) {
+            if (!object && o.name() == objectPath) object = &o;
+        });
+    }
+    if (!object) {
+        Log::Error("Scripted call '" + target + "': no object '" + objectPath + "'");
+        return false;
+    }
+    const TypeInfo* type = world.registry().find(typeName);
+    Component* component = nullptr;
+    if (type)
+        for (const auto& c : object->components())
+            if (world.registry().typeOf(c.get()) == type) component = c.get();
+    if (!component) {
+        Log::Error("Scripted call '" + target + "': '" + objectPath + "' has no " + typeName);
+        return false;
+    }
+    const MethodInfo* method = type->findMethod(op);
+    if (!method) {
+        Log::Error("Unknown operation " + typeName + "." + op);
+        return false;
+    }
+    CallArg value;
+    std::string error;
+    if (!arg.is_null() || method->arg != ArgKind::None) {
+        if (!ArgFromJson(arg, *method, nullptr, &world.assets(), value, error)) {
+            Log::Error("Scripted call '" + target + "': " + error);
+            return false;
+        }
+    }
+    return type->InvokeResolved(component, *method, value);
+}
+
+}  // namespace unseen

@@ -1,0 +1,587 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_builder.h"
+
+namespace unseen {
+
+World::World(const TypeRegistry& registry, AssetStore& assets)
+    : registry_(registry),
+      assets_(assets),
+      activeScene_(std::make_unique<Scene>("Untitled", -1)),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+    frameList_.reserve(1024);
+    pendingStart_.reserve(256);
+    routines_.reserve(64);
+}
+
+World::~World() {
+    tearingDown_ = true;
+    for (GameObject* root : std::vector<GameObject*>(activeScene_->roots_)) Destroy(root);
+    for (GameObject* root : std::vector<GameObject*>(persistent_->roots_)) Destroy(root);
+    FlushDestroyed();
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    objects_.clear();
+}
+
+// ---- frame ----
+
+void World::AddSystem(FramePhase phase, FrameSystem* system, int order) {
+    systems_.push_back({phase, order, system});
+    std::stable_sort(systems_.begin(), systems_.end(), [](const SystemEntry& a, const SystemEntry& b) {
+        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
+    });
+}
+
+void World::RemoveSystem(FrameSystem* system) {
+    systems_.erase(std::remove_if(systems_.begin(), systems_.end(), [&](const SystemEntry& e) { return e.system == system; }),
+                   systems_.end());
+}
+
+void World::runSystems(FramePhase phase) {
+    for (size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i].phase == phase) systems_[i].system->OnFrame(phase, *this);
+}
+
+void World::Tick(float realDeltaSeconds) {
+    inFrame_ = true;
+    ++time_.frameCount;
+    float dt = time_.fixedDeltaTime > 0 ? time_.fixedDeltaTime
+                                        : std::min(std::max(realDeltaSeconds, 0.0f), time_.maximumDeltaTime);
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+
+    runSystems(FramePhase::Input);
+    runSystems(FramePhase::Physics);
+    flushPendingStarts();
+    runUpdates(false);
+    resumeRoutines();
+    runUpdates(true);
+    runSystems(FramePhase::AfterUpdate);
+    runSystems(FramePhase::Render);
+
+    FlushDestroyed();
+    inFrame_ = false;
+    if (hasPendingSceneLoad_) {
+        hasPendingSceneLoad_ = false;
+        std::string name = std::move(pendingSceneLoad_);
+        loadSceneNowImpl(name, nullptr);
+    }
+    compactLists();
+    runSystems(FramePhase::EndOfFrame);
+}
+
+void World::flushPendingStarts() {
+    // Index loop: a Start may activate objects whose components join the list.
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (!c) continue;
+        c->startPending_ = false;
+        if (c->started_ || c->destroyRequested_ || c->gameObject().destroyRequested()) continue;
+        if (!c->isActiveAndEnabled()) continue;  // queued again when it is next enabled
+        c->started_ = true;
+        frameList_.push_back(c);
+        c->Start();
+    }
+    pendingStart_.clear();
+}
+
+void World::runUpdates(bool late) {
+    const size_t n = frameList_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = frameList_[i];
+        if (!c || c->destroyRequested_ || !c->isActiveAndEnabled()) continue;
+        if (late) {
+            if (c->wantsLateUpdate_) c->LateUpdate();
+        } else if (c->wantsUpdate_) {
+            c->Update();
+        }
+    }
+}
+
+void World::compactLists() {
+    if (!listsNeedCompacting_) return;
+    listsNeedCompacting_ = false;
+    frameList_.erase(std::remove(frameList_.begin(), frameList_.end(), nullptr), frameList_.end());
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const RoutineEntry& r) { return r.dead && !r.running; }),
+                    routines_.end());
+}
+
+// ---- lifecycle ----
+
+static bool Participates(const Component* c) {
+    return !c->destroyRequested() && !c->gameObject().destroyRequested();
+}
+
+void World::OnHierarchyActivated(const std::vector<GameObject*>& objects) {
+    // Every component of the newly active objects is created first, then activated, so activation
+    // code can rely on the others' creation step.
+    for (GameObject* o : objects) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            if (!o->activeInHierarchy_) break;
+            Component* c = o->components_[i].get();
+            if (c->awakeCalled_ || !Participates(c)) continue;
+            c->awakeCalled_ = true;
+            c->Awake();
+        }
+    }
+    for (GameObject* o : objects) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            if (!o->activeInHierarchy_) break;
+            Component* c = o->components_[i].get();
+            if (!c->awakeCalled_ || !c->enabled_ || c->enableDelivered_ || !Participates(c)) continue;
+            c->enableDelivered_ = true;
+            if (!c->started_ && !c->startPending_) {
+                c->startPending_ = true;
+                pendingStart_.push_back(c);
+            }
+            c->OnEnable();
+        }
+    }
+}
+
+void World::OnHierarchyDeactivated(const std::vector<GameObject*>& objects) {
+    for (GameObject* o : objects) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (!c->enableDelivered_) continue;
+            c->enableDelivered_ = false;
+            StopRoutinesOf(c);
+            c->OnDisable();
+        }
+    }
+}
+
+void World::OnComponentEnabledChanged(Component* c) {
+    GameObject& o = c->gameObject();
+    if (!o.activeInHierarchy_ || !c->awakeCalled_) return;
+    if (c->enabled_ && !c->enableDelivered_ && Participates(c)) {
+        c->enableDelivered_ = true;
+        if (!c->started_ && !c->startPending_) {
+            c->startPending_ = true;
+            pendingStart_.push_back(c);
+        }
+        c->OnEnable();
+    } else if (!c->enabled_ && c->enableDelivered_) {
+        c->enableDelivered_ = false;
+        c->OnDisable();
+    }
+}
+
+void World::OnComponentAttached(Component* c) {
+    if (!c->gameObject().activeInHierarchy_) return;
+    std::vector<GameObject*> one{&c->gameObject()};
+    // Only this component is new; the others already had their calls, so the flags skip them.
+    OnHierarchyActivated(one);
+}
+
+// ---- objects ----
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* o = owned.get();
+    std::vector<std::unique_ptr<GameObject>> built;
+    built.push_back(std::move(owned));
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+        Scene* scene = parent->scene_;
+        for (auto& b : built) {
+            b->adopted_ = true;
+            b->scene_ = scene;
+            objects_.push_back(std::move(b));
+        }
+        std::vector<GameObject*> changed;
+        o->updateActiveInHierarchy(changed);
+        if (!changed.empty()) OnHierarchyActivated(changed);
+    } else {
+        Adopt(built, {o}, activeScene_.get());
+    }
+    return o;
+}
+
+void World::Adopt(std::vector<std::unique_ptr<GameObject>>& built, const std::vector<GameObject*>& roots, Scene* scene) {
+    for (auto& o : built) {
+        o->adopted_ = true;
+        o->scene_ = scene;
+        objects_.push_back(std::move(o));
+    }
+    built.clear();
+    std::vector<GameObject*> changed;
+    for (GameObject* r : roots) {
+        scene->roots_.push_back(r);
+        r->updateActiveInHierarchy(changed);
+    }
+    if (!changed.empty()) OnHierarchyActivated(changed);
+}
+
+void World::RemoveRoot(GameObject* object) {
+    for (Scene* s : {activeScene_.get(), persistent_.get()}) {
+        auto& roots = s->roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), object), roots.end());
+    }
+}
+
+void World::AddRoot(GameObject* object) {
+    Scene* scene = object->persistent_ ? persistent_.get() : activeScene_.get();
+    object->scene_ = scene;
+    scene->roots_.push_back(object);
+}
+
+static void CollectSubtree(GameObject* o, std::vector<GameObject*>& out) {
+    out.push_back(o);
+    for (GameObject* c : o->children()) CollectSubtree(c, out);
+}
+
+void World::Destroy(GameObject* object) {
+    if (!object || object->destroyRequested_) return;
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    // The subtree stops taking part at once; its calls happen when the request is carried out.
+    for (GameObject* o : subtree) o->destroyRequested_ = true;
+    pendingDestroy_.push_back(object);
+}
+
+void World::Destroy(Component* component) {
+    if (!component || component->destroyRequested_) return;
+    component->destroyRequested_ = true;
+    pendingComponentDestroy_.push_back(component);
+}
+
+void World::FlushDestroyed() {
+    // A destruction step may ask for more; keep going until nothing is left.
+    while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(pendingComponentDestroy_);
+        for (Component* c : comps) destroyComponentNow(c);
+        std::vector<GameObject*> objs;
+        objs.swap(pendingDestroy_);
+        for (GameObject* o : objs) destroyNow(o);
+    }
+}
+
+void World::destroyComponentNow(Component* c) {
+    GameObject& o = c->gameObject();
+    if (c->enableDelivered_) {
+        c->enableDelivered_ = false;
+        c->OnDisable();
+    }
+    StopRoutinesOf(c);
+    if (c->awakeCalled_) c->OnDestroy();
+    for (auto& f : frameList_)
+        if (f == c) f = nullptr;
+    for (auto& p : pendingStart_)
+        if (p == c) p = nullptr;
+    listsNeedCompacting_ = true;
+    auto& comps = o.components_;
+    for (auto it = comps.begin(); it != comps.end(); ++it)
+        if (it->get() == c) {
+            comps.erase(it);
+            break;
+        }
+}
+
+void World::destroyNow(GameObject* object) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    std::vector<GameObject*> wereActive;
+    for (GameObject* o : subtree)
+        if (o->activeInHierarchy_) {
+            o->activeInHierarchy_ = false;
+            wereActive.push_back(o);
+        }
+    OnHierarchyDeactivated(wereActive);
+    for (GameObject* o : subtree)
+        for (auto& c : o->components_) {
+            StopRoutinesOf(c.get());
+            c->destroyRequested_ = true;
+            if (c->awakeCalled_) c->OnDestroy();
+        }
+    // Unlink from the hierarchy.
+    if (GameObject* p = object->parent_) {
+        auto& siblings = p->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
+        object->parent_ = nullptr;
+    } else {
+        RemoveRoot(object);
+    }
+    // Forget every pointer to the subtree's components, then free it.
+    for (GameObject* o : subtree)
+        for (auto& c : o->components_) {
+            Component* raw = c.get();
+            for (auto& f : frameList_)
+                if (f == raw) f = nullptr;
+            for (auto& p : pendingStart_)
+                if (p == raw) p = nullptr;
+            for (auto& p : pendingComponentDestroy_)
+                if (p == raw) p = nullptr;
+        }
+    pendingComponentDestroy_.erase(std::remove(pendingComponentDestroy_.begin(), pendingComponentDestroy_.end(), nullptr),
+                                   pendingComponentDestroy_.end());
+    listsNeedCompacting_ = true;
+    for (GameObject* o : subtree) o->children_.clear();
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [&](const std::unique_ptr<GameObject>& p) {
+                                      return std::find(subtree.begin(), subtree.end(), p.get()) != subtree.end();
+                                  }),
+                   objects_.end());
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    while (object->parent_) object = object->parent_;  // the whole hierarchy it belongs to is kept
+    if (object->persistent_) return;
+    auto& roots = activeScene_->roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), object), roots.end());
+    persistent_->roots_.push_back(object);
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (GameObject* o : subtree) {
+        o->persistent_ = true;
+        o->scene_ = persistent_.get();
+    }
+}
+
+GameObject* World::Instantiate(const std::string& templateName, Vec3 position, Quat rotation, std::string* error) {
+    SceneBuilder builder(*this);
+    std::vector<std::unique_ptr<GameObject>> built;
+    std::vector<GameObject*> roots;
+    std::string err;
+    if (!builder.BuildTemplate(templateName, built, roots, err)) {
+        Log::Error(err);
+        if (error) *error = err;
+        return nullptr;
+    }
+    GameObject* root = roots.front();
+    root->transform().setLocalPosition(position);
+    root->transform().setLocalRotation(rotation);
+    Adopt(built, roots, activeScene_.get());
+    return root;
+}
+
+// ---- finding ----
+
+static bool VisitTree(GameObject& o, const std::function<bool(GameObject&)>& fn) {
+    if (fn(o)) return true;
+    for (GameObject* c : o.children())
+        if (VisitTree(*c, fn)) return true;
+    return false;
+}
+
+void World::visitUntil(const std::function<bool(GameObject&)>& fn) const {
+    for (const Scene* s : {activeScene_.get(), persistent_.get()})
+        for (GameObject* root : s->roots_)
+            if (VisitTree(*root, fn)) return;
+}
+
+void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const {
+    visitUntil([&](GameObject& o) {
+        if (includeInactive || o.activeInHierarchy()) fn(o);
+        return false;
+    });
+}
+
+GameObject* World::FindByPath(std::string_view path, bool includeInactive) const {
+    size_t slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    for (const Scene* s : {activeScene_.get(), persistent_.get()})
+        for (GameObject* root : s->roots_) {
+            if (root->name() != rootName) continue;
+            GameObject* found = rest.empty() ? root : root->FindChild(rest);
+            if (found && (includeInactive || found->activeInHierarchy())) return found;
+        }
+    return nullptr;
+}
+
+GameObject* World::FindObject(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) return FindByPath(nameOrPath, false);
+    GameObject* found = nullptr;
+    visitUntil([&](GameObject& o) {
+        if (o.activeInHierarchy() && o.name() == nameOrPath) found = &o;
+        return found != nullptr;
+    });
+    return found;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    visitUntil([&](GameObject& o) {
+        if (o.activeInHierarchy() && o.CompareTag(tag)) found = &o;
+        return found != nullptr;
+    });
+    return found;
+}
+
+std::vector<GameObject*> World::FindObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    ForEachObject([&](GameObject& o) {
+        if (o.CompareTag(tag)) out.push_back(&o);
+    }, false);
+    return out;
+}
+
+// ---- scenes ----
+
+bool World::LoadSceneNow(const std::string& nameOrIndex, std::string* error) {
+    if (inFrame_) {
+        LoadScene(nameOrIndex);
+        return true;
+    }
+    return loadSceneNowImpl(nameOrIndex, error);
+}
+
+void World::LoadScene(const std::string& name) {
+    pendingSceneLoad_ = name;
+    hasPendingSceneLoad_ = true;
+}
+
+void World::LoadScene(int buildIndex) { LoadScene(std::to_string(buildIndex)); }
+
+bool World::loadSceneNowImpl(const std::string& nameOrIndex, std::string* error) {
+    int index = -1;
+    const SceneInfo* info = sceneList_.Resolve(nameOrIndex, &index);
+    std::string err;
+    if (!info) {
+        err = "Scene '" + nameOrIndex + "' is not in the scene list";
+        Log::Error(err);
+        if (error) *error = err;
+        return false;
+    }
+    SceneBuilder builder(*this);
+    std::vector<std::unique_ptr<GameObject>> built;
+    std::vector<GameObject*> roots;
+    if (!builder.BuildScene(info->file, built, roots, err)) {
+        Log::Error(err);
+        if (error) *error = err;
+        return false;
+    }
+    teardownScene();
+    activeScene_ = std::make_unique<Scene>(info->name, index);
+    Adopt(built, roots, activeScene_.get());
+    FlushDestroyed();  // objects that removed themselves while being created
+    compactLists();
+    return true;
+}
+
+void World::teardownScene() {
+    for (GameObject* root : std::vector<GameObject*>(activeScene_->roots_)) Destroy(root);
+    FlushDestroyed();
+}
+
+// ---- routines ----
+
+RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return 0;
+    if (!owner || !owner->gameObject().activeInHierarchy()) {
+        Log::Error("A routine cannot start on an inactive object" +
+                   (owner ? " '" + owner->gameObject().path() + "'" : std::string()));
+        h.destroy();
+        return 0;
+    }
+    RoutineHandle id = nextRoutineId_++;
+    routines_.push_back({id, owner, h, time_.frameCount, false, false});
+    resumeEntry(routines_.size() - 1);
+    return id;
+}
+
+void World::resumeEntry(size_t index) {
+    Routine::Handle h = routines_[index].handle;
+    routines_[index].running = true;
+    h.resume();
+    // The vector may have grown while it ran; index stays valid, references do not.
+    RoutineEntry& e = routines_[index];
+    e.running = false;
+    if (e.dead || h.done()) {
+        h.destroy();
+        e.handle = {};
+        e.dead = true;
+        listsNeedCompacting_ = true;
+        return;
+    }
+    e.setFrame = time_.frameCount;
+    RoutineWait& w = h.promise().wait;
+    if (w.fresh) {
+        w.fresh = false;
+        if (w.kind == WaitKind::ScaledSeconds) w.until = time_.time + w.seconds;
+        else if (w.kind == WaitKind::RealSeconds) w.until = time_.unscaledTime + w.seconds;
+    }
+}
+
+bool World::routineReady(RoutineEntry& e) {
+    if (time_.frameCount <= e.setFrame) return false;  // every wait lasts at least until the next frame
+    const RoutineWait& w = e.handle.promise().wait;
+    switch (w.kind) {
+        case WaitKind::None:
+        case WaitKind::NextFrame: return true;
+        case WaitKind::ScaledSeconds: return time_.time >= w.until;
+        case WaitKind::RealSeconds: return time_.unscaledTime >= w.until;
+        case WaitKind::Task: return !w.task || w.task->done.load(std::memory_order_acquire);
+        case WaitKind::Routine: return !IsRoutineRunning(w.routine);
+    }
+    return true;
+}
+
+void World::resumeRoutines() {
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = routines_[i];
+        if (e.dead || e.running || !e.handle) continue;
+        if (!routineReady(e)) continue;
+        resumeEntry(i);
+    }
+}
+
+void World::StopRoutine(RoutineHandle handle) {
+    if (handle == 0) return;
+    for (auto& e : routines_) {
+        if (e.id != handle || e.dead) continue;
+        e.dead = true;
+        listsNeedCompacting_ = true;
+        if (!e.running && e.handle) {
+            e.handle.destroy();
+            e.handle = {};
+        }
+        return;
+    }
+}
+
+void World::StopRoutinesOf(Component* owner) {
+    for (auto& e : routines_) {
+        if (e.owner != owner || e.dead) continue;
+        e.dead = true;
+        listsNeedCompacting_ = true;
+        if (!e.running && e.handle) {
+            e.handle.destroy();
+            e.handle = {};
+        }
+    }
+}
+
+bool World::IsRoutineRunning(RoutineHandle handle) const {
+    for (const auto& e : routines_)
+        if (e.id == handle) return !e.dead;
+    return false;
+}
+
+// ---- application ----
+
+void World::SetApplicationFocus(bool hasFocus) {
+    std::vector<Handle<Component>> receivers;
+    ForEachObject([&](GameObject& o) {
+        for (const auto& c : o.components())
+            if (c->isActiveAndEnabled()) receivers.emplace_back(c.get());
+    }, false);
+    for (auto& r : receivers)
+        if (Component* c = r.get()) c->OnApplicationFocus(hasFocus);
+}
+
+}  // namespace unseen

@@ -1,0 +1,35 @@
+#pragma once
+// Handed to each module's install function: the world, the command line, and a keeper that owns the
+// module's servers until shutdown (destroyed in reverse order of installation).
+#include <memory>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/platform/app_config.h"
+
+namespace unseen {
+
+class ModuleContext {
+public:
+    ModuleContext(World& w, const AppConfig& c) : world(w), config(c) {}
+    ~ModuleContext() {
+        while (!kept_.empty()) kept_.pop_back();
+    }
+    ModuleContext(const ModuleContext&) = delete;
+    ModuleContext& operator=(const ModuleContext&) = delete;
+
+    template <class T>
+    T* Keep(std::unique_ptr<T> server) {
+        T* raw = server.get();
+        kept_.push_back(std::shared_ptr<void>(std::move(server)));
+        return raw;
+    }
+
+    World& world;
+    const AppConfig& config;
+
+private:
+    std::vector<std::shared_ptr<void>> kept_;
+};
+
+}  // namespace unseen

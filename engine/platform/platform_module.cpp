@@ -1,0 +1,19 @@
+#include "engine/platform/platform_module.h"
+
+#include "engine/platform/folders.h"
+#include "engine/platform/preferences.h"
+#include "engine/platform/screen.h"
+
+namespace unseen {
+
+void InstallPlatform(ModuleContext& context) {
+    const AppConfig& config = context.config;
+    AppFolders::Set(config.dataDir, config.configDir, config.contentDir);
+    auto* prefs = context.Keep(std::make_unique<Preferences>(config.configDir + "/preferences.json"));
+    context.world.services().Set<Preferences>(prefs);
+    std::string language = config.systemLanguage.empty() ? SystemLanguageFromEnvironment() : config.systemLanguage;
+    auto* screen = context.Keep(std::make_unique<HeadlessScreen>(config.width, config.height, config.mobile, language));
+    context.world.services().Set<Screen>(screen);
+}
+
+}  // namespace unseen

@@ -1,0 +1,88 @@
+#include "engine/platform/preferences.h"
+
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/platform/files.h"
+
+namespace unseen {
+
+Preferences::Preferences(std::string filePath) : path_(std::move(filePath)) { load(); }
+
+void Preferences::load() {
+    if (path_.empty() || !FileExists(path_)) return;
+    std::string text;
+    if (!ReadFileText(path_, text)) {
+        Log::Warning("Preferences " + path_ + ": cannot read the file; using defaults");
+        return;
+    }
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        // Keep the damaged file aside so the next write does not destroy what could be recovered.
+        std::string aside = path_ + ".damaged";
+        std::error_code ec;
+        std::filesystem::copy_file(path_, aside, std::filesystem::copy_options::overwrite_existing, ec);
+        Log::Warning("Preferences " + path_ + ": not a JSON object; using defaults (the file was copied to " + aside + ")");
+        return;
+    }
+    values_ = std::move(doc);
+}
+
+int Preferences::GetInt(const std::string& key, int defaultValue) const {
+    auto it = values_.find(key);
+    return it != values_.end() && it->is_number_integer() ? it->get<int>() : defaultValue;
+}
+
+float Preferences::GetFloat(const std::string& key, float defaultValue) const {
+    auto it = values_.find(key);
+    return it != values_.end() && it->is_number_float() ? it->get<float>() : defaultValue;
+}
+
+std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) const {
+    auto it = values_.find(key);
+    return it != values_.end() && it->is_string() ? it->get<std::string>() : defaultValue;
+}
+
+void Preferences::SetInt(const std::string& key, int value) {
+    values_[key] = value;
+    Save();
+}
+
+void Preferences::SetFloat(const std::string& key, float value) {
+    values_[key] = static_cast<double>(value);
+    Save();
+}
+
+void Preferences::SetString(const std::string& key, const std::string& value) {
+    values_[key] = value;
+    Save();
+}
+
+bool Preferences::HasKey(const std::string& key) const { return values_.contains(key); }
+
+void Preferences::DeleteKey(const std::string& key) {
+    values_.erase(key);
+    Save();
+}
+
+void Preferences::DeleteAll() {
+    values_ = nlohmann::json::object();
+    Save();
+}
+
+bool Preferences::Save() {
+    if (path_.empty()) return true;
+    std::string error;
+    std::filesystem::path p(path_);
+    if (p.has_parent_path() && !EnsureDirectory(p.parent_path().string(), &error)) {
+        Log::Error("Preferences: " + error);
+        return false;
+    }
+    if (!WriteFileAtomic(path_, values_.dump(2), &error)) {
+        Log::Error("Preferences: " + error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace unseen
