@@ -54,6 +54,10 @@ struct FieldInfo {
     std::string name;
     std::function<bool(void* self, const Json& value, ReadContext& ctx, std::string& error)> read;
     std::function<OrderedJson(const void* self, const TypeRegistry& registry)> write;
+    // The member's own type and address, for code that drives a field every frame without going
+    // through JSON (animation curves).
+    std::type_index valueType = typeid(void);
+    std::function<void*(void* self)> address;
 };
 
 struct MethodInfo {
@@ -276,6 +280,8 @@ public:
         f.write = [member](const void* self, const TypeRegistry& reg) {
             return FieldCodec<F>::Write(static_cast<const T*>(self)->*member, reg);
         };
+        f.valueType = typeid(F);
+        f.address = [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); };
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -368,6 +374,8 @@ TypeBuilder<T>& TypeBuilder<T>::base() {
         g.write = [w = f.write](const void* self, const TypeRegistry& reg) {
             return w(static_cast<const B*>(static_cast<const T*>(self)), reg);
         };
+        g.valueType = f.valueType;
+        g.address = [a = f.address](void* self) { return a(static_cast<B*>(static_cast<T*>(self))); };
         info_.fields.push_back(std::move(g));
     }
     for (const MethodInfo& m : b->methods) {
