@@ -68,20 +68,26 @@ struct WaitAwaiter {
 }  // namespace detail
 
 // Scaled game time: stops while the time scale is 0.
-inline detail::WaitAwaiter WaitForSeconds(double seconds) { return {{WaitKind::ScaledSeconds, seconds}}; }
+inline detail::WaitAwaiter Wait(WaitKind kind, double seconds = 0) {
+    detail::WaitAwaiter a;
+    a.wait.kind = kind;
+    a.wait.seconds = seconds;
+    return a;
+}
+inline detail::WaitAwaiter WaitForSeconds(double seconds) { return Wait(WaitKind::ScaledSeconds, seconds); }
 // Real time: goes on while the game is paused.
-inline detail::WaitAwaiter WaitForSecondsRealtime(double seconds) { return {{WaitKind::RealSeconds, seconds}}; }
-inline detail::WaitAwaiter NextFrame() { return {{WaitKind::NextFrame}}; }
+inline detail::WaitAwaiter WaitForSecondsRealtime(double seconds) { return Wait(WaitKind::RealSeconds, seconds); }
+inline detail::WaitAwaiter NextFrame() { return Wait(WaitKind::NextFrame); }
 template <class T>
 detail::WaitAwaiter WaitTask(const Task<T>& task) {
-    RoutineWait w{WaitKind::Task};
-    w.task = task.state();
-    return {w};
+    detail::WaitAwaiter a = Wait(WaitKind::Task);
+    a.wait.task = task.state();
+    return a;
 }
 inline detail::WaitAwaiter WaitRoutine(RoutineHandle routine) {
-    RoutineWait w{WaitKind::Routine};
-    w.routine = routine;
-    return {w};
+    detail::WaitAwaiter a = Wait(WaitKind::Routine);
+    a.wait.routine = routine;
+    return a;
 }
 
 }  // namespace unseen

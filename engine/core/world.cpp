@@ -369,6 +369,7 @@ GameObject* World::Instantiate(const std::string& templateName, Vec3 position, Q
 // ---- finding ----
 
 static bool VisitTree(GameObject& o, const std::function<bool(GameObject&)>& fn) {
+    if (o.destroyRequested()) return false;  // on its way out: no longer found
     if (fn(o)) return true;
     for (GameObject* c : o.children())
         if (VisitTree(*c, fn)) return true;
@@ -394,7 +395,7 @@ GameObject* World::FindByPath(std::string_view path, bool includeInactive) const
     std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     for (const Scene* s : {activeScene_.get(), persistent_.get()})
         for (GameObject* root : s->roots_) {
-            if (root->name() != rootName) continue;
+            if (root->name() != rootName || root->destroyRequested()) continue;
             GameObject* found = rest.empty() ? root : root->FindChild(rest);
             if (found && (includeInactive || found->activeInHierarchy())) return found;
         }

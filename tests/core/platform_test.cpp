@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "engine/core/log.h"
+#include "engine/platform/files.h"
+#include "engine/platform/preferences.h"
+#include "engine/platform/screen.h"
+#include "tests/support/temp_dir.h"
+
+namespace unseen::test {
+namespace {
+
+TEST(PreferencesTest, ValuesPersistWithTheirTypesAndDefaults) {
+    TempDir dir;
+    std::string path = dir.file("cfg/preferences.json");
+    {
+        Preferences p(path);
+        p.SetInt("fpsSetting", 1);
+        p.SetFloat("masterVolume", -6.5f);
+        p.SetString("selectedLanguage", "Japanese");
+    }
+    Preferences p(path);
+    EXPECT_EQ(p.GetInt("fpsSetting", 9), 1);
+    EXPECT_FLOAT_EQ(p.GetFloat("masterVolume", 0), -6.5f);
+    EXPECT_EQ(p.GetString("selectedLanguage"), "Japanese");
+    EXPECT_EQ(p.GetInt("missing", 4), 4);
+    EXPECT_FLOAT_EQ(p.GetFloat("fpsSetting", 2.5f), 2.5f) << "an int is not read as a float";
+    p.DeleteKey("fpsSetting");
+    EXPECT_FALSE(p.HasKey("fpsSetting"));
+}
+
+TEST(PreferencesTest, DamagedFileFallsBackToDefaultsAndIsKeptAside) {
+    TempDir dir;
+    dir.write("preferences.json", "{not json");
+    LogCapture log;
+    Preferences p(dir.file("preferences.json"));
+    EXPECT_EQ(p.GetInt("fpsSetting", 3), 3);
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
+    EXPECT_EQ(dir.read("preferences.json.damaged"), "{not json");
+}
+
+TEST(FilesTest, AtomicWriteReplacesWholeFileAndFailureKeepsTheOld) {
+    TempDir dir;
+    std::string path = dir.file("save.dat");
+    ASSERT_TRUE(WriteFileAtomic(path, "first"));
+    ASSERT_TRUE(WriteFileAtomic(path, "second"));
+    EXPECT_EQ(dir.read("save.dat"), "second");
+    if (geteuid() != 0) {  // root writes through permissions
+        chmod(dir.path().c_str(), 0500);
+        std::string error;
+        EXPECT_FALSE(WriteFileAtomic(path, "third", &error));
+        EXPECT_FALSE(error.empty());
+        chmod(dir.path().c_str(), 0700);
+        EXPECT_EQ(dir.read("save.dat"), "second");
+    }
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomic(dir.file("no/such/folder/x"), "x", &error));
+    EXPECT_EQ(dir.read("save.dat"), "second");
+}
+
+TEST(ScreenTest, LocalesMapToLanguageNames) {
+    struct Case {
+        const char* locale;
+        const char* language;
+    } cases[] = {{"ja_JP.UTF-8", "Japanese"}, {"pt_BR", "Portuguese"}, {"zh_CN.UTF-8", "ChineseSimplified"},
+                 {"hi_IN", "Hindi"},          {"C", "English"},        {"xx_YY", "English"}};
+    for (const auto& c : cases) EXPECT_EQ(LanguageFromLocale(c.locale), c.language) << c.locale;
+}
+
+}  // namespace
+}  // namespace unseen::test

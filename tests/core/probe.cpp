@@ -1,0 +1,5 @@
+#include "probe.h"
+
+namespace unseen::test {
+Journal* Probe::journal = nullptr;
+}

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "probe.h"
+#include "tests/support/temp_dir.h"
+
+namespace unseen::test {
+namespace {
+
+constexpr const char* kIndex = R"({"scenes": [{"name": "one", "file": "scenes/one.json"},
+                                            {"name": "two", "file": "scenes/two.json"},
+                                            {"name": "bad", "file": "scenes/bad.json"}]})";
+
+constexpr const char* kSceneOne = R"({"objects": [
+  {"name": "Keeper", "components": [{"type": "Probe", "label": "keeper"}]},
+  {"name": "First", "tag": "Player", "layer": 3, "position": [1, 2, 3],
+   "components": [{"type": "Probe", "label": "first", "counter": 7, "other": "Second/Inner", "peer": "Second",
+                   "list": ["Second", "First"]}]},
+  {"name": "Second", "active": false, "components": [{"type": "Probe", "label": "second"}],
+   "children": [{"name": "Inner"}]}
+]})";
+
+constexpr const char* kSceneTwo = R"({"objects": [{"name": "Only", "components": [{"type": "Probe", "label": "only"}]}]})";
+
+class SceneLoadingTest : public ::testing::Test {
+protected:
+    SceneLoadingTest() : assets(dir.path()), world(registry, assets) {
+        RegisterProbeTypes(registry);
+        Probe::journal = &journal;
+        dir.write("scenes/index.json", kIndex);
+        dir.write("scenes/one.json", kSceneOne);
+        dir.write("scenes/two.json", kSceneTwo);
+        std::string err;
+        EXPECT_TRUE(world.sceneList().LoadFromFile(dir.file("scenes/index.json"), err)) << err;
+    }
+    ~SceneLoadingTest() override { Probe::journal = nullptr; }
+
+    TempDir dir;
+    TypeRegistry registry;
+    AssetStore assets;
+    Journal journal;
+    World world;
+};
+
+TEST_F(SceneLoadingTest, FileFieldsAndReferencesAreRead) {
+    ASSERT_TRUE(world.LoadSceneNow("one"));
+    GameObject* first = world.FindObject("First");
+    ASSERT_NE(first, nullptr);
+    Probe* p = first->GetComponent<Probe>();
+    EXPECT_EQ(p->counter, 7);
+    EXPECT_EQ(first->tag(), "Player");
+    EXPECT_EQ(first->layer(), 3);
+    EXPECT_EQ(first->transform().position(), (Vec3{1, 2, 3}));
+    GameObject* second = world.FindByPath("Second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(p->other, second->FindChild("Inner"));
+    EXPECT_EQ(p->peer, second->GetComponent<Probe>());
+    EXPECT_EQ(p->list, (std::vector<GameObject*>{second, first}));
+    EXPECT_EQ(world.activeScene()->name(), "one");
+    EXPECT_EQ(world.activeScene()->buildIndex(), 0);
+}
+
+TEST_F(SceneLoadingTest, ReplacementDestroysOldSceneAndKeepsSurvivors) {
+    ASSERT_TRUE(world.LoadSceneNow("one"));
+    world.DontDestroyOnLoad(world.FindObject("Keeper"));
+    world.Tick(0.016f);
+    journal.clear();
+    ASSERT_TRUE(world.LoadSceneNow("1"));  // by build index
+    EXPECT_NE(world.FindObject("Keeper"), nullptr);
+    EXPECT_EQ(world.FindObject("First"), nullptr);
+    // Old components go before the new ones are created; an inactive object never woke, so it gets no calls.
+    std::vector<std::string> expected{"first.OnDisable", "first.OnDestroy", "only.Awake", "only.OnEnable"};
+    EXPECT_EQ(journal.lines, expected);
+}
+
+TEST_F(SceneLoadingTest, DeferredLoadHappensAtEndOfFrame) {
+    ASSERT_TRUE(world.LoadSceneNow("one"));
+    world.LoadScene("two");
+    EXPECT_EQ(world.activeScene()->name(), "one");
+    world.Tick(0.016f);
+    EXPECT_EQ(world.activeScene()->name(), "two");
+}
+
+struct BadCase {
+    const char* name;
+    const char* scene;
+    std::vector<const char*> mustMention;
+};
+
+class SceneErrorTest : public SceneLoadingTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(SceneErrorTest, RefusedWithOneErrorAndLoadedSceneStays) {
+    ASSERT_TRUE(world.LoadSceneNow("one"));
+    dir.write("scenes/bad.json", GetParam().scene);
+    journal.clear();
+    LogCapture log;
+    std::string error;
+    EXPECT_FALSE(world.LoadSceneNow("bad", &error));
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    for (const char* fragment : GetParam().mustMention) EXPECT_NE(error.find(fragment), std::string::npos) << error;
+    EXPECT_EQ(world.activeScene()->name(), "one");
+    EXPECT_NE(world.FindObject("First"), nullptr);
+    EXPECT_TRUE(journal.lines.empty()) << "nothing of the bad scene ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneErrorTest,
+    ::testing::Values(
+        BadCase{"InvalidJson", "{\"objects\": [", {"scenes/bad.json", "invalid JSON"}},
+        BadCase{"UnknownType", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})",
+                {"scenes/bad.json", "'X'", "Nope"}},
+        BadCase{"UnknownField", R"({"objects": [{"name": "X", "components": [{"type": "Probe", "colour": 1}]}]})",
+                {"'X'", "Probe", "colour"}},
+        BadCase{"WrongFieldType", R"({"objects": [{"name": "X", "components": [{"type": "Probe", "counter": "seven"}]}]})",
+                {"'X'", "counter", "integer"}},
+        BadCase{"DanglingReference",
+                R"({"objects": [{"name": "X", "children": [{"name": "Y", "components": [{"type": "Probe", "other": "Missing"}]}]}]})",
+                {"'X/Y'", "other", "Missing"}},
+        BadCase{"LayerOutOfRange", R"({"objects": [{"name": "X", "layer": 40}]})", {"'X'", "layer"}},
+        BadCase{"UnknownOperation",
+                R"({"objects": [{"name": "X", "components": [{"type": "Probe"}, {"type": "EventHolder", "onFire": [{"target": "X", "component": "Probe", "method": "Explode"}]}]}]})",
+                {"onFire", "Explode"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneLoadingTest, UnknownSceneIsAnError) {
+    LogCapture log;
+    EXPECT_FALSE(world.LoadSceneNow("nowhere"));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "nowhere"));
+}
+
+TEST_F(SceneLoadingTest, TemplatesInstantiateWithoutParentAndRejectEscapingNames) {
+    dir.write("templates/crate.json", R"({"object": {"name": "Crate", "components": [{"type": "Probe", "label": "crate"}],
+                                          "children": [{"name": "Lid"}]}})");
+    ASSERT_TRUE(world.LoadSceneNow("two"));
+    GameObject* crate = world.Instantiate("crate", {0, 1, 0}, Quat::Euler(0, 90, 0));
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->parent(), nullptr);
+    EXPECT_EQ(crate->transform().position(), (Vec3{0, 1, 0}));
+    EXPECT_NE(crate->FindChild("Lid"), nullptr);
+    LogCapture log;
+    EXPECT_EQ(world.Instantiate("../scenes/one", {}, {}), nullptr);
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+}
+
+}  // namespace
+}  // namespace unseen::test
