@@ -12,7 +12,13 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
 }
 
 Quat Quat::Euler(float pitch, float yaw, float roll) {
-    return AngleAxis(yaw, Vec3::up()) * AngleAxis(pitch, Vec3::right()) * AngleAxis(roll, Vec3::forward());
+    // Closed form of AngleAxis(yaw, up) * AngleAxis(pitch, right) * AngleAxis(roll, forward).
+    float hx = pitch * kDegToRad * 0.5f, hy = yaw * kDegToRad * 0.5f, hz = roll * kDegToRad * 0.5f;
+    float sx = std::sin(hx), cx = std::cos(hx);
+    float sy = std::sin(hy), cy = std::cos(hy);
+    float sz = std::sin(hz), cz = std::cos(hz);
+    float x = cy * sx, y = sy * cx, z = -sy * sx, w = cy * cx;
+    return {x * cz + y * sz, y * cz - x * sz, w * sz + z * cz, w * cz - z * sz};
 }
 
 Quat Quat::normalized() const {

@@ -1,0 +1,85 @@
+// One frame over 1,000 objects with one per-frame component each, and the heap allocations a
+// steady-state frame makes (counted by a replaced global allocator).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/component.h"
+#include "engine/core/world.h"
+
+static std::atomic<long> g_allocations{0};
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using namespace unseen;
+
+class Spinner : public Component {
+public:
+    float angle = 0;
+    void Update() override {
+        angle += 90.0f * world().time().deltaTime;
+        transform().setLocalRotation(Quat::Euler(0, angle, 0));
+    }
+};
+
+// The engine's own cost: a per-frame step that does almost nothing.
+class Counter : public Component {
+public:
+    long frames = 0;
+    void Update() override { ++frames; }
+};
+
+class Waiter : public Component {
+public:
+    Routine Loop() {
+        for (;;) co_await WaitForSeconds(0.05);
+    }
+    void Start() override { StartRoutine(Loop()); }
+};
+
+template <class PerFrame>
+struct Fixture {
+    TypeRegistry registry;
+    AssetStore assets;
+    World world{registry, assets};
+    explicit Fixture(int objects) {
+        world.time().fixedDeltaTime = 1.0f / 60.0f;
+        for (int i = 0; i < objects; ++i) {
+            GameObject* o = world.CreateObject("Object" + std::to_string(i));
+            o->AddComponent<PerFrame>();
+            if (i % 100 == 0) o->AddComponent<Waiter>();
+        }
+        for (int i = 0; i < 10; ++i) world.Tick(0);  // starts and first routine steps done
+    }
+};
+
+template <class PerFrame>
+void BM_FrameOver1000Objects(benchmark::State& state) {
+    Fixture<PerFrame> f(1000);
+    long before = g_allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        f.world.Tick(0);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames);
+}
+BENCHMARK_TEMPLATE(BM_FrameOver1000Objects, Counter)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_FrameOver1000Objects, Spinner)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
