@@ -1,9 +1,11 @@
 #include "game/game_types.h"
 
+#include "game/flow/flow_types.h"
+
 namespace unseen {
 
 void RegisterGameTypes(TypeRegistry& registry) {
-    (void)registry;
+    RegisterFlowTypes(registry);
     // game folders: add Register<Folder>Types(registry); here (declared in game/<folder>/<folder>_types.h)
 }
 

@@ -84,6 +84,13 @@ private:
     std::string language_;
 };
 
+// The engine's phone-or-tablet flag, read where a step runs; false when the world has no screen.
+template <class ServicesT>
+bool IsMobilePlatform(const ServicesT& services) {
+    const Screen* screen = services.template Get<Screen>();
+    return screen && screen->isMobilePlatform();
+}
+
 // Maps a POSIX locale ("ja_JP.UTF-8", "pt_BR", "C") to an English language name; "English" when unknown.
 std::string LanguageFromLocale(const std::string& locale);
 // From LC_ALL, LC_MESSAGES or LANG.

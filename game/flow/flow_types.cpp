@@ -1,0 +1,15 @@
+#include "game/flow/flow_types.h"
+
+#include "game/flow/MobileElementDisabler.h"
+#include "game/flow/MobileManager.h"
+#include "game/flow/PlatformManager.h"
+
+namespace unseen {
+
+void RegisterFlowTypes(TypeRegistry& registry) {
+    registry.Component<PlatformManager>("PlatformManager");
+    registry.Component<MobileManager>("MobileManager");
+    registry.Component<MobileElementDisabler>("MobileElementDisabler");
+}
+
+}  // namespace unseen
