@@ -1,0 +1,62 @@
+#pragma once
+// Fonts for the ten game languages, opened with SDL_ttf at the pixel sizes labels ask for. Each script
+// has a preferred family found through fontconfig; a missing family falls back to the Latin one with
+// one warning, so text still shows (as boxes) instead of vanishing.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ui/unicode_text.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace unseen {
+
+enum class FontFace : uint8_t { Latin, Devanagari, CjkJapanese, CjkSimplifiedChinese, CjkKorean, Count };
+
+const char* FontFaceName(FontFace face);
+// The families tried for a face, best first.
+const std::vector<std::string>& FontFamiliesFor(FontFace face);
+
+struct FontFile {
+    std::string path;
+    int index = 0;  // face inside a collection (.ttc)
+};
+
+// Finds the file of a font family; empty when the family is not installed.
+using FontLocator = std::function<std::optional<FontFile>(const std::string& family)>;
+std::optional<FontFile> FindFontWithFontconfig(const std::string& family);
+
+class FontLibrary {
+public:
+    explicit FontLibrary(FontLocator locator = FindFontWithFontconfig);
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // Null only when no font at all could be opened (logged once).
+    TTF_Font* Get(FontFace face, int pixelSize);
+    // The file a face resolved to (after fallback); empty when none.
+    const FontFile* FileFor(FontFace face);
+
+private:
+    struct Resolved {
+        bool done = false;
+        std::optional<FontFile> file;
+    };
+    struct Opened {
+        FontFace face;
+        int size;
+        TTF_Font* font;
+    };
+    const std::optional<FontFile>& resolve(FontFace face);
+
+    FontLocator locator_;
+    bool ttfReady_ = false;
+    bool reportedNoFont_ = false;
+    Resolved resolved_[static_cast<int>(FontFace::Count)];
+    std::vector<Opened> opened_;
+};
+
+}  // namespace unseen
