@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/physics/collider.h"
+
+namespace unseen {
+
+// Static triangle mesh for level geometry: inline vertices and indices, or a named primitive
+// (see mesh_primitives.h). Always static, even under a Rigidbody.
+class MeshCollider : public Collider {
+public:
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;
+    std::string primitive;
+    int steps = 4;  // for the "stairs" primitive
+
+    static void Reflect(TypeBuilder<MeshCollider>& b);
+    std::unique_ptr<btCollisionShape> CreateShape(Vec3 worldScale) const override;
+    void AppendLocalTriangles(TriangleList& out) const override;
+
+    // The checked triangles: a bad index or an unknown primitive is logged once and skipped.
+    const TriangleList& mesh() const;
+
+private:
+    mutable TriangleList mesh_;
+    mutable bool meshBuilt_ = false;
+};
+
+}  // namespace unseen
