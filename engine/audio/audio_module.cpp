@@ -1,0 +1,38 @@
+#include "engine/audio/audio_module.h"
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/null_audio_backend.h"
+#include "engine/audio/openal_backend.h"
+#include "engine/core/log.h"
+
+namespace unseen {
+
+void RegisterAudioTypes(TypeRegistry& registry) {
+    registry.Component<AudioSource>("AudioSource");
+    registry.Component<AudioListener>("AudioListener");
+}
+
+std::unique_ptr<AudioBackend> MakeAudioBackend(bool headless, const std::string& deviceName) {
+    if (headless) return std::make_unique<NullAudioBackend>();
+    std::string error;
+    if (auto openal = OpenALBackend::Open(deviceName, error)) return openal;
+    Log::Warning("Sound: " + error + "; the game runs silent");
+    return std::make_unique<NullAudioBackend>();
+}
+
+void RegisterAudioLoaders(AssetStore& assets, std::shared_ptr<AudioMixer> mixer) {
+    assets.RegisterLoader<AudioClip>(LoadAudioClip);
+    assets.RegisterLoader<AudioMixer>([mixer](const std::string&, std::string&) { return mixer; });
+}
+
+void InstallAudio(ModuleContext& context) {
+    auto mixer = std::make_shared<AudioMixer>();
+    auto* system = context.Keep(std::make_unique<AudioSystem>(MakeAudioBackend(context.config.headless), mixer));
+    RegisterAudioLoaders(context.world.assets(), mixer);
+    system->Attach(context.world);
+}
+
+}  // namespace unseen

@@ -1,0 +1,28 @@
+#pragma once
+// The audio module's hooks for the executable, plus the pieces tests and tools build worlds from.
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/core/asset.h"
+#include "engine/core/reflection.h"
+#include "engine/platform/module_context.h"
+
+namespace unseen {
+
+// AudioSource and AudioListener.
+void RegisterAudioTypes(TypeRegistry& registry);
+
+// The audio server: OpenAL on the default device, or the silent output with --headless or when
+// there is no sound device (one warning). Clips load from content either way, so lengths are known.
+void InstallAudio(ModuleContext& context);
+
+// The silent output when `headless`, else OpenAL on `deviceName` (empty: the default), falling back
+// to the silent output with one warning.
+std::unique_ptr<AudioBackend> MakeAudioBackend(bool headless, const std::string& deviceName = {});
+
+// Loaders for AudioClip (a .ogg or .wav content path) and AudioMixer (any path gives `mixer`).
+void RegisterAudioLoaders(AssetStore& assets, std::shared_ptr<AudioMixer> mixer);
+
+}  // namespace unseen

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/audio/openal_backend.h"
+#include "engine/core/log.h"
+#include "tests/audio/audio_world.h"
+
+namespace unseen::test {
+namespace {
+
+constexpr int kRate = 22050;
+
+// OpenAL Soft without a sound card: a loopback device mixes into memory, so the tests hear the
+// actual output. The default device is OpenAL Soft's null driver.
+class OpenALOutput : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("ALSOFT_DRIVERS", "null", 1); }
+
+    void SetUp() override {
+        std::string error;
+        auto loopback = OpenALBackend::OpenLoopback(kRate, error);
+        if (!loopback) GTEST_SKIP() << "OpenAL loopback device unavailable: " << error;
+        output = loopback.get();
+        audio = std::make_unique<AudioWorld>(std::move(loopback));
+    }
+
+    struct Level {
+        double left = 0, right = 0;
+        double both() const { return std::sqrt((left * left + right * right) / 2); }
+    };
+    // Mixes `seconds` of output and returns the RMS of each channel.
+    Level Listen(float seconds) {
+        int frames = int(seconds * kRate);
+        buffer.resize(size_t(frames) * 2);
+        output->RenderSamples(buffer.data(), frames);
+        double l = 0, r = 0;
+        for (int i = 0; i < frames; ++i) {
+            l += double(buffer[2 * i]) * buffer[2 * i];
+            r += double(buffer[2 * i + 1]) * buffer[2 * i + 1];
+        }
+        return {std::sqrt(l / frames), std::sqrt(r / frames)};
+    }
+
+    OpenALBackend* output = nullptr;
+    std::unique_ptr<AudioWorld> audio;
+    std::vector<float> buffer;
+    std::shared_ptr<AudioClip> tone = SineClip(4.0f, 441);
+    std::shared_ptr<AudioClip> otherTone = SineClip(4.0f, 661.5f);
+};
+
+TEST_F(OpenALOutput, OneShotIsMixedOverThePlayingClip) {
+    AudioSource* source = audio->AddSource("Enemy", tone);
+    source->Play();
+    Listen(0.05f);  // past the start
+    double alone = Listen(0.2f).both();
+    ASSERT_GT(alone, 0.01) << "the clip is heard";
+    source->PlayOneShot(otherTone);
+    Listen(0.05f);
+    double together = Listen(0.2f).both();
+    // Two unrelated tones of equal level add in power.
+    EXPECT_NEAR(together / alone, std::sqrt(2.0), 0.08);
+    EXPECT_TRUE(source->isPlaying());
+}
+
+TEST_F(OpenALOutput, StopSilencesEverything) {
+    AudioSource* source = audio->AddSource("Enemy", tone);
+    source->loop = true;
+    source->Play();
+    source->PlayOneShot(otherTone);
+    ASSERT_GT(Listen(0.1f).both(), 0.01);
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+    Listen(0.02f);  // the driver's short fade-out
+    EXPECT_LT(Listen(0.2f).both(), 1e-4);
+}
+
+TEST_F(OpenALOutput, IsPlayingEndsWhenTheClipHasBeenHeard) {
+    AudioSource* source = audio->AddSource("Voice");
+    source->PlayOneShot(SineClip(0.2f));
+    Listen(0.15f);
+    EXPECT_TRUE(source->isPlaying());
+    Listen(0.1f);
+    EXPECT_FALSE(source->isPlaying());
+    audio->world.Tick(0.01f);
+    EXPECT_FALSE(source->isPlaying()) << "the ended voice went back to the pool";
+    EXPECT_LT(Listen(0.1f).both(), 1e-4);
+}
+
+struct MasterCase {
+    float decibels;
+    double ratio;
+};
+
+TEST_F(OpenALOutput, MasterVolumeScalesTheOutputAsTenToTheDbOverTwenty) {
+    const MasterCase cases[] = {{-6.0206f, 0.5}, {-20, 0.1}, {-1.9382f, 0.8}, {-80, 0}, {0, 1}};
+    AudioSource* source = audio->AddSource("Music", tone);
+    source->loop = true;
+    source->Play();
+    Listen(0.05f);
+    double reference = Listen(0.2f).both();
+    ASSERT_GT(reference, 0.01);
+    AudioMixer* mixer = audio->world.services().Get<AudioMixer>();
+    for (const MasterCase& c : cases) {
+        ASSERT_TRUE(mixer->SetFloat("MasterVolume", c.decibels));
+        Listen(0.05f);  // gain changes glide over a few milliseconds
+        double level = Listen(0.2f).both();
+        EXPECT_NEAR(level / reference, c.ratio, 0.01 + 0.02 * c.ratio) << c.decibels << " dB";
+    }
+}
+
+TEST_F(OpenALOutput, PositionedSourceIsHeardFromItsSide) {
+    GameObject* camera = audio->world.CreateObject("Main Camera");
+    camera->AttachComponent(std::make_unique<AudioListener>());
+    AudioSource* source = audio->AddSource("Enemy", tone);
+    source->spatialBlend = 1;
+    source->loop = true;
+    source->transform().setPosition({3, 0, 0});  // to the right of a listener facing +Z
+    source->Play();
+    audio->world.Tick(0.01f);
+    Listen(0.05f);
+    Level right = Listen(0.2f);
+    EXPECT_GT(right.right, 2 * right.left);
+
+    camera->transform().setEulerAngles({0, 180, 0});  // turned round, the enemy is on the left
+    audio->world.Tick(0.01f);
+    Listen(0.05f);
+    Level left = Listen(0.2f);
+    EXPECT_GT(left.left, 2 * left.right);
+
+    camera->transform().setEulerAngles({0, 0, 0});
+    // Roll-off is minDistance / distance: 1/3 at 3 m before, 3/30 at 30 m with minDistance 3.
+    source->transform().setPosition({30, 0, 0});
+    source->minDistance = 3;
+    audio->world.Tick(0.01f);
+    Listen(0.05f);
+    EXPECT_NEAR(Listen(0.2f).both() / right.both(), 0.3, 0.02);
+}
+
+// The default device (OpenAL Soft's null driver here) and the fallback when there is none.
+TEST(AudioOutputChoice, MissingDeviceFallsBackToSilentOutputWithOneWarning) {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    {
+        LogCapture log;
+        auto headless = MakeAudioBackend(/*headless*/ true);
+        EXPECT_STREQ(headless->name(), "null");
+        EXPECT_TRUE(log.lines().empty());
+    }
+    {
+        LogCapture log;
+        auto missing = MakeAudioBackend(false, "Speakers That Are Not There");
+        EXPECT_STREQ(missing->name(), "null");
+        EXPECT_EQ(log.count(LogLevel::Warning), 1);
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.contains(LogLevel::Warning, "Speakers That Are Not There"));
+        // Still tracks playing state for the game's logic.
+        auto clip = SineClip(0.1f);
+        VoiceId v = missing->Start(clip, VoiceParams{});
+        EXPECT_TRUE(missing->IsPlaying(v));
+        missing->Advance(0.11f);
+        EXPECT_FALSE(missing->IsPlaying(v));
+    }
+    auto device = MakeAudioBackend(false);
+    EXPECT_STREQ(device->name(), "openal");
+}
+
+}  // namespace
+}  // namespace unseen::test
