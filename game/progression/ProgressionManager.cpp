@@ -1,0 +1,40 @@
+#include "game/progression/ProgressionManager.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/files.h"
+#include "game/progression/SaveSystem.h"
+
+namespace unseen {
+
+void ProgressionManager::Awake() {
+    if (ProgressionManager* live = Instance(); live && live != this) {
+        world().Destroy(&gameObject());
+        return;
+    }
+    instance = Handle<ProgressionManager>(this);
+    world().DontDestroyOnLoad(&gameObject());
+    // A failed first save ends creation here: no record is loaded and the check runs again next time.
+    if (!FirstSave()) return;
+    FetchPlayerData();
+}
+
+bool ProgressionManager::FirstSave() {
+    if (!firstDataCheck && !FileExists(SaveSystem::filePath())) {
+        if (!SaveSystem::Save(PlayerData())) return false;
+        Log::Info("First save data created");
+    }
+    firstDataCheck = true;
+    return true;
+}
+
+void ProgressionManager::FetchPlayerData() { playerData = SaveSystem::Load(); }
+
+void ProgressionManager::ResetForTests() {
+    instance.reset();
+    firstDataCheck = false;
+}
+
+void ProgressionManager::Reflect(TypeBuilder<ProgressionManager>& b) { b.field("playerData", &ProgressionManager::playerData); }
+
+}  // namespace unseen
