@@ -3,6 +3,7 @@
 // others depend on first (platform, window/renderer, physics, navigation, audio, input, UI).
 #include "app/modules.h"
 
+#include "engine/anim/anim_module.h"
 #include "engine/core/core_types.h"
 #include "engine/platform/platform_module.h"
 #include "game/game_types.h"
@@ -11,12 +12,14 @@ namespace unseen {
 
 void RegisterAllTypes(TypeRegistry& registry) {
     RegisterCoreTypes(registry);
+    RegisterAnimTypes(registry);
     // engine modules: add Register<Module>Types(registry); here
     RegisterGameTypes(registry);
 }
 
 void InstallModules(ModuleContext& context) {
     InstallPlatform(context);
+    InstallAnim(context);
     // engine modules: add Install<Module>(context); here
 }
 

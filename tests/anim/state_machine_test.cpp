@@ -85,9 +85,10 @@ TEST_F(AnimTest, TriggerIsConsumedByTheTransitionItFires) {
     a.SetBool("Flag", true);
     world.Tick(kFrame);
     EXPECT_EQ(a.currentStateName(), "Idle") << "Back stayed set until its transition could fire";
-    world.Tick(kFrame);
-    world.Tick(kFrame);
-    EXPECT_EQ(a.currentStateName(), "Idle") << "Go was consumed by the first transition";
+    for (int i = 0; i < 2; ++i) {
+        world.Tick(kFrame);
+        EXPECT_EQ(a.currentStateName(), "Idle") << "Go and Back were consumed by the transitions they fired";
+    }
 }
 
 TEST_F(AnimTest, AnyStateTransitionSkipsItsOwnStateUnlessAllowed) {
