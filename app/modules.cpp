@@ -4,6 +4,7 @@
 #include "app/modules.h"
 
 #include "engine/anim/anim_module.h"
+#include "engine/audio/audio_module.h"
 #include "engine/core/core_types.h"
 #include "engine/platform/platform_module.h"
 #include "game/game_types.h"
@@ -13,6 +14,7 @@ namespace unseen {
 void RegisterAllTypes(TypeRegistry& registry) {
     RegisterCoreTypes(registry);
     RegisterAnimTypes(registry);
+    RegisterAudioTypes(registry);
     // engine modules: add Register<Module>Types(registry); here
     RegisterGameTypes(registry);
 }
@@ -20,6 +22,7 @@ void RegisterAllTypes(TypeRegistry& registry) {
 void InstallModules(ModuleContext& context) {
     InstallPlatform(context);
     InstallAnim(context);
+    InstallAudio(context);
     // engine modules: add Install<Module>(context); here
 }
 
