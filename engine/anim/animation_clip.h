@@ -1,6 +1,16 @@
 #pragma once
 // An animation clip: curves keyed in time on the transform of the animated object (or a child) and
 // on registered fields of its components, plus events that call a named operation at a time.
+//
+// File form (content/animations/<name>.clip.json):
+//   {"length": 1, "loop": true, "additive": false,
+//    "curves": [{"path": "CameraTarget", "property": "localPosition.y", "interpolation": "linear",
+//                "keys": [{"time": 0, "value": 0}, {"time": 0.5, "value": -0.03}]},
+//               {"path": "", "component": "Image", "field": "color", "keys": [{"time": 0, "value": [0, 0, 0, 1]}]}],
+//    "events": [{"time": 0.25, "function": "PlayStepSound", "arg": 1}]}
+// Properties: localPosition, localEulerAngles, localScale, or a component type and one of its
+// registered float, bool, Vec2, Vec3 or Color fields. A suffix (.x .y .z .w or .r .g .b .a) keys one
+// component and leaves the others. Bool keys always step.
 #include <array>
 #include <memory>
 #include <string>

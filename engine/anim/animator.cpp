@@ -47,6 +47,11 @@ void Animator::bind() {
 
 void Animator::Awake() {
     system_ = world().services().Get<AnimationSystem>();
+    if (updateMode != AnimatorUpdateMode::Normal && updateMode != AnimatorUpdateMode::UnscaledTime) {
+        Log::Warning("Animator on '" + gameObject().path() + "': updateMode " + std::to_string(static_cast<int>(updateMode)) +
+                     " is not 0 (scaled) or 1 (unscaled); using scaled time");
+        updateMode = AnimatorUpdateMode::Normal;
+    }
     prepare();
 }
 

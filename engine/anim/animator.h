@@ -54,7 +54,7 @@ public:
     std::string_view currentStateName() const;
     float currentNormalizedTime() const { return playback_.normalizedTime(); }
     // False without a usable controller: the animator then does nothing.
-    bool isPlaying() { return prepare(); }
+    bool hasController() { return prepare(); }
 
     // One frame: time, events, transitions, pose. Called by the animation system.
     void Evaluate(const Time& time);

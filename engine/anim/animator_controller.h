@@ -1,6 +1,18 @@
 #pragma once
 // An animator controller: parameters with defaults, states that play a clip (or a 1D blend of clips
 // on a float parameter), and transitions on parameter conditions, from a state or from any state.
+//
+// File form (content/animations/<name>.controller.json):
+//   {"parameters": [{"name": "Speed", "type": "float", "default": 0}, {"name": "PopIn", "type": "trigger"}],
+//    "defaultState": "Idle",
+//    "states": [{"name": "Idle", "clip": "animations/idle.clip.json", "speed": 1, "loop": true},
+//               {"name": "Move", "blend": {"parameter": "Speed", "motions": [{"clip": "...", "threshold": 0.5}]},
+//                "speedParameter": "Speed"}],
+//    "transitions": [{"from": "Idle" or "Any", "to": "Move", "duration": 0.2, "exitTime": 0.9, "offset": 0,
+//                     "canTransitionToSelf": false,
+//                     "conditions": [{"parameter": "Speed", "mode": "Greater", "threshold": 0.1}]}]}
+// Types: float, int, bool, trigger. Modes: Greater, Less, Equals, NotEqual for numbers; If, IfNot
+// for bools, If for triggers. A state's loop defaults to its first clip's.
 #include <functional>
 #include <memory>
 #include <string>

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/animation_system.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace unseen {
@@ -19,7 +20,15 @@ void MultiAimConstraint::Reflect(TypeBuilder<MultiAimConstraint>& b) {
         .field("_hasBase", &MultiAimConstraint::_hasBase);
 }
 
-void MultiAimConstraint::Awake() { system_ = world().services().Get<AnimationSystem>(); }
+void MultiAimConstraint::Awake() {
+    system_ = world().services().Get<AnimationSystem>();
+    int axis = static_cast<int>(aimAxis);
+    if (axis < 0 || axis > static_cast<int>(AimAxis::NegativeZ)) {
+        Log::Warning("MultiAimConstraint on '" + gameObject().path() + "': aimAxis " + std::to_string(axis) +
+                     " is not 0 to 5 (X, -X, Y, -Y, Z, -Z); aiming with Z");
+        aimAxis = AimAxis::Z;
+    }
+}
 void MultiAimConstraint::OnEnable() {
     if (system_) system_->Add(this);
 }

@@ -4,6 +4,7 @@
 
 #include "anim_fixture.h"
 #include "engine/anim/multi_aim_constraint.h"
+#include "engine/core/log.h"
 
 namespace unseen::test {
 namespace {
@@ -99,6 +100,16 @@ TEST_F(AimTest, AimAxisChoosesWhichLocalAxisPoints) {
     driver->weight = 1;
     world.Tick(kFrame);
     ExpectNear(head->transform().up(), Vec3{1, 1, 0}.normalized());
+}
+
+TEST_F(AimTest, AxisOutOfRangeInSceneDataFallsBackToZWithOneWarning) {
+    LogCapture log;
+    Load({5, 1.5f, 0}, R"(, "aimAxis": 9)");
+    driver->weight = 1;
+    Run(0.5f);
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "aimAxis 9"));
+    ExpectNear(headForward(), Vec3::right());
 }
 
 }  // namespace
