@@ -1,0 +1,49 @@
+// A save (cipher, flushed temporary file, rename) and a load (read, decipher, parse) of the record.
+// Both happen on the main thread, once at start-up and once per unlock, so they should stay well
+// under a frame: the goal is below 16 ms for a save on an ordinary disk and below 1 ms for a load.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/platform/folders.h"
+#include "game/progression/SaveSystem.h"
+
+namespace {
+
+using namespace unseen;
+
+struct DataFolder {
+    DataFolder() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "unseen-bench-XXXXXX").string();
+        path = mkdtemp(tmpl.data()) ? tmpl : std::string(".");
+        AppFolders::Set(path, path, AppFolders::streamingAssetsPath());
+        SaveSystem::ResetFilePathForTests();
+        Log::SetConsoleEnabled(false);
+    }
+    ~DataFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+        Log::SetConsoleEnabled(true);
+    }
+    std::string path;
+};
+
+void BM_Save(benchmark::State& state) {
+    DataFolder folder;
+    PlayerData data;
+    for (auto _ : state) benchmark::DoNotOptimize(SaveSystem::Save(data));
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
+
+void BM_Load(benchmark::State& state) {
+    DataFolder folder;
+    if (!SaveSystem::Save(PlayerData())) state.SkipWithError("cannot write the save file");
+    for (auto _ : state) benchmark::DoNotOptimize(SaveSystem::Load());
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
