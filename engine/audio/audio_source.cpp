@@ -41,9 +41,9 @@ VoiceParams AudioSource::paramsFor(float volumeScale, bool looping) const {
 void AudioSource::Play() {
     AudioBackend* out = backend();
     if (!out || !clip || !gameObject().activeInHierarchy() || !enabled()) return;
+    UnPause();  // Play after Pause plays, as a player would expect
     out->Stop(voice_);
     voice_ = out->Start(clip, paramsFor(1, loop));
-    if (paused_) out->SetPaused(voice_, true);
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> once) { PlayOneShot(std::move(once), 1.0f); }

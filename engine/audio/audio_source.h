@@ -32,10 +32,10 @@ public:
 
     static void Reflect(TypeBuilder<AudioSource>& b);
 
-    // Plays `clip` from the start, replacing what Play started before; one-shots go on.
+    // Plays `clip` from the start, replacing what Play started before; one-shots go on. Ends a pause.
     void Play();
     // Plays `once` over whatever is playing, scaled by `volumeScale`. When kMaxOneShots are already
-    // sounding, the oldest gives way.
+    // sounding, the oldest gives way. While paused it waits for UnPause with the rest.
     void PlayOneShot(std::shared_ptr<AudioClip> once);
     void PlayOneShot(std::shared_ptr<AudioClip> once, float volumeScale);
     void Stop();

@@ -129,23 +129,32 @@ unsigned OpenALBackend::bufferFor(const std::shared_ptr<const AudioClip>& clip) 
     return buffer;
 }
 
-void OpenALBackend::apply(unsigned source, const VoiceParams& p) {
-    alSourcef(source, AL_GAIN, std::max(p.gain, 0.0f));
-    alSourcef(source, AL_PITCH, std::clamp(p.pitch, 0.01f, 3.0f));
-    alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+void OpenALBackend::apply(int slot, const VoiceParams& p, bool force) {
+    const unsigned source = sources_[slot];
+    VoiceParams& was = sent_[slot];
+    if (force || p.gain != was.gain) alSourcef(source, AL_GAIN, std::max(p.gain, 0.0f));
+    if (force || p.pitch != was.pitch) alSourcef(source, AL_PITCH, std::clamp(p.pitch, 0.01f, 3.0f));
+    if (force || p.loop != was.loop) alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
     if (p.spatial) {
-        Vec3 at = ToAL(p.position);
-        alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
-        alSource3f(source, AL_POSITION, at.x, at.y, at.z);
-        alSourcef(source, AL_REFERENCE_DISTANCE, std::max(p.minDistance, 0.01f));
-        alSourcef(source, AL_MAX_DISTANCE, std::max(p.maxDistance, p.minDistance));
-        alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
-    } else {
+        if (force || !was.spatial) {
+            alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
+            alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
+        }
+        if (force || !was.spatial || p.position != was.position) {
+            Vec3 at = ToAL(p.position);
+            alSource3f(source, AL_POSITION, at.x, at.y, at.z);
+        }
+        if (force || p.minDistance != was.minDistance || p.maxDistance != was.maxDistance) {
+            alSourcef(source, AL_REFERENCE_DISTANCE, std::max(p.minDistance, 0.01f));
+            alSourcef(source, AL_MAX_DISTANCE, std::max(p.maxDistance, p.minDistance));
+        }
+    } else if (force || was.spatial) {
         // At the listener: no panning, no roll-off.
         alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
         alSource3f(source, AL_POSITION, 0, 0, 0);
         alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
     }
+    was = p;
 }
 
 VoiceId OpenALBackend::Start(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params,
@@ -169,7 +178,7 @@ VoiceId OpenALBackend::Start(const std::shared_ptr<const AudioClip>& clip, const
     unsigned source = sources_[slot];
     alSourceStop(source);
     alSourcei(source, AL_BUFFER, ALint(buffer));
-    apply(source, params);
+    apply(slot, params, /*force*/ true);
     if (offsetSeconds > 0 && offsetSeconds < clip->length()) alSourcef(source, AL_SEC_OFFSET, offsetSeconds);
     alSourcePlay(source);
     return slots_.IdOf(slot);
@@ -198,7 +207,7 @@ void OpenALBackend::SetPaused(VoiceId voice, bool paused) {
 
 void OpenALBackend::Update(VoiceId voice, const VoiceParams& params) {
     int slot = slots_.SlotOf(voice);
-    if (slot >= 0 && makeCurrent()) apply(sources_[slot], params);
+    if (slot >= 0 && makeCurrent()) apply(slot, params, /*force*/ false);
 }
 
 bool OpenALBackend::IsPlaying(VoiceId voice) const {

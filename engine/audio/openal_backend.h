@@ -47,7 +47,8 @@ private:
     OpenALBackend(ALCdevice* device, ALCcontext* context, bool loopback);
     bool makeCurrent() const;
     unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
-    void apply(unsigned source, const VoiceParams& params);
+    // Sends what differs from the last values sent to the slot's source (all of it when `force`).
+    void apply(int slot, const VoiceParams& params, bool force);
     void release(int slot);
 
     struct Upload {
@@ -60,6 +61,7 @@ private:
     bool loopback_;
     VoiceSlots<kVoices> slots_;
     unsigned sources_[kVoices] = {};
+    VoiceParams sent_[kVoices];
     int sourceCount_ = 0;
     std::unordered_map<const AudioClip*, Upload> uploads_;
     bool warnedFull_ = false;

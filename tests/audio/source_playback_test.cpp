@@ -107,6 +107,9 @@ TEST_F(SourcePlayback, PauseHoldsThePositionAndUnPauseResumes) {
     EXPECT_TRUE(source->isPlaying());
     Run(0.1f);
     EXPECT_FALSE(source->isPlaying());
+    source->Pause();
+    source->Play();
+    EXPECT_TRUE(source->isPlaying()) << "Play after Pause plays";
 }
 
 TEST_F(SourcePlayback, PlayRestartsInsteadOfStacking) {

@@ -1,0 +1,95 @@
+// The audio server's share of a frame: 24 moving positioned sources, each playing its clip, every
+// third with a one-shot over it (32 voices, OpenAL's whole pool), on the silent output and on OpenAL (a loopback device, so no sound card is needed).
+// Also counts the heap allocations a steady frame makes (a replaced global allocator; the goal is
+// none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_module.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/null_audio_backend.h"
+#include "engine/audio/openal_backend.h"
+#include "engine/core/world.h"
+
+static std::atomic<long> g_allocations{0};
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace unseen {
+namespace {
+
+std::shared_ptr<AudioClip> Tone(float seconds) {
+    const int rate = 22050;
+    std::vector<int16_t> s(size_t(seconds * rate));
+    for (size_t i = 0; i < s.size(); ++i) s[i] = int16_t(8000 * std::sin(0.12 * double(i)));
+    return std::make_shared<AudioClip>(std::move(s), 1, rate);
+}
+
+void RunFrames(benchmark::State& state, std::unique_ptr<AudioBackend> backend) {
+    TypeRegistry registry;
+    AssetStore assets;
+    AudioSystem system(std::move(backend), std::make_shared<AudioMixer>());
+    World world(registry, assets);
+    RegisterAudioTypes(registry);
+    system.Attach(world);
+    GameObject* camera = world.CreateObject("Main Camera");
+    camera->AttachComponent(std::make_unique<AudioListener>());
+    auto loop = Tone(2.0f), shot = Tone(30.0f);
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < 24; ++i) {
+        auto* s = static_cast<AudioSource*>(world.CreateObject("Emitter")->AttachComponent(std::make_unique<AudioSource>()));
+        s->clip = loop;
+        s->loop = true;
+        s->spatialBlend = 1;
+        s->Play();
+        if (i % 3 == 0) s->PlayOneShot(shot);
+        sources.push_back(s);
+    }
+    world.Tick(1.0f / 60);
+    long before = g_allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        float t = float(frames) / 60;
+        for (size_t i = 0; i < sources.size(); ++i) sources[i]->transform().setPosition({std::sin(t + i), 0, std::cos(t + i) * 5});
+        camera->transform().setEulerAngles({0, t * 10, 0});
+        system.OnFrame(FramePhase::Input, world);
+        system.OnFrame(FramePhase::AfterUpdate, world);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = benchmark::Counter(double(g_allocations.load() - before) / double(frames ? frames : 1));
+    state.counters["voices"] = 32;
+}
+
+void BM_AudioFrameSilentOutput(benchmark::State& state) { RunFrames(state, std::make_unique<NullAudioBackend>()); }
+BENCHMARK(BM_AudioFrameSilentOutput);
+
+void BM_AudioFrameOpenAL(benchmark::State& state) {
+    std::string error;
+    auto loopback = OpenALBackend::OpenLoopback(44100, error);
+    if (!loopback) {
+        state.SkipWithError(("no OpenAL loopback device: " + error).c_str());
+        return;
+    }
+    RunFrames(state, std::move(loopback));
+}
+BENCHMARK(BM_AudioFrameOpenAL);
+
+}  // namespace
+}  // namespace unseen
+
+BENCHMARK_MAIN();
