@@ -57,8 +57,9 @@ private:
 
 class Mover {
 public:
-    Mover(PhysicsWorld& physics, const Collider& self, const btConvexShape& shape, const MoverSettings& s)
-        : physics_(physics), self_(self), shape_(shape), stepOffset_(std::max(s.stepOffset, 0.0f)),
+    Mover(PhysicsWorld& physics, const Collider& self, const btCapsuleShape& shape, const MoverSettings& s)
+        : physics_(physics), self_(self), shape_(shape), bottom_(shape.getHalfHeight() + shape.getRadius()),
+          stepOffset_(std::max(s.stepOffset, 0.0f)),
           walkableY_(std::cos(Clamp(s.slopeLimit, 0.0f, 90.0f) * kDegToRad) - 1e-4f) {}
 
     MoveResult Run(Vec3 start, Vec3 motion, bool wasGrounded) {
@@ -102,16 +103,19 @@ private:
         return h;
     }
 
-    // A contact on an edge reports a slanted normal; the surface just inside the edge tells
-    // whether the capsule stands on a step top or on a steep slope.
-    bool groundWalkable(const SweepHit& h, Vec3 center) const {
+    // A contact on an edge reports a slanted normal; the surface just beside the contact, on
+    // either side of the edge, tells whether the capsule stands on a step top or on a steep slope.
+    bool groundWalkable(const SweepHit& h) const {
         if (walkable(h.normal)) return true;
-        Vec3 inward = Vec3{center.x - h.point.x, 0, center.z - h.point.z}.normalized() * 0.02f;
-        btVector3 from = ToBt(h.point + inward + Vec3{0, 0.05f, 0});
-        btVector3 to = ToBt(h.point + inward - Vec3{0, 0.05f, 0});
-        MoverRayCallback cb(physics_, self_, from, to);
-        physics_.collisionWorld().rayTest(from, to, cb);
-        return cb.hasHit() && walkable(FromBt(cb.m_hitNormalWorld).normalized());
+        Vec3 across = Vec3{h.normal.x, 0, h.normal.z}.normalized() * 0.02f;
+        for (Vec3 side : {across * -1.0f, across}) {
+            btVector3 from = ToBt(h.point + side + Vec3{0, 0.05f, 0});
+            btVector3 to = ToBt(h.point + side - Vec3{0, 0.05f, 0});
+            MoverRayCallback cb(physics_, self_, from, to);
+            physics_.collisionWorld().rayTest(from, to, cb);
+            if (cb.hasHit() && walkable(FromBt(cb.m_hitNormalWorld).normalized())) return true;
+        }
+        return false;
     }
 
     void slide(Vec3& pos, Vec3 move, int& flags) const {
@@ -154,7 +158,12 @@ private:
             if (h.hit) {
                 pos = probe;
                 a.flags |= Below;
-                if (lift > 0 && pos.y > start.y + 1e-3f && !groundWalkable(h, pos)) a.climbedSteep = true;
+                // The lift may only carry the capsule onto a ledge no higher than the step offset,
+                // and onto nothing steeper than the slope limit.
+                if (lift > 0 && pos.y > start.y + 1e-3f) {
+                    float ledge = h.point.y - (start.y - bottom_);
+                    if (ledge > stepOffset_ + 1e-3f || !groundWalkable(h)) a.climbedSteep = true;
+                }
             } else {
                 pos.y -= fall;
             }
@@ -165,14 +174,15 @@ private:
 
     PhysicsWorld& physics_;
     const Collider& self_;
-    const btConvexShape& shape_;
+    const btCapsuleShape& shape_;
+    float bottom_;  // from the centre down to the lowest point of the grown capsule
     float stepOffset_;
     float walkableY_;
 };
 
 }  // namespace
 
-MoveResult MoveCapsule(PhysicsWorld& physics, const Collider& self, const btConvexShape& sweepShape,
+MoveResult MoveCapsule(PhysicsWorld& physics, const Collider& self, const btCapsuleShape& sweepShape,
                        const MoverSettings& settings, Vec3 startCenter, Vec3 motion, bool wasGrounded) {
     Mover mover(physics, self, sweepShape, settings);
     return mover.Run(startCenter, motion, wasGrounded);

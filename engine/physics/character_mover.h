@@ -5,7 +5,7 @@
 // on a surface steeper than the slope limit is redone without the lift.
 #include "engine/core/math.h"
 
-class btConvexShape;
+class btCapsuleShape;
 
 namespace unseen {
 
@@ -23,7 +23,7 @@ struct MoveResult {
 };
 
 // `sweepShape` is the capsule grown by the skin width; the capsule ends `skin` away from what it meets.
-MoveResult MoveCapsule(PhysicsWorld& physics, const Collider& self, const btConvexShape& sweepShape,
+MoveResult MoveCapsule(PhysicsWorld& physics, const Collider& self, const btCapsuleShape& sweepShape,
                        const MoverSettings& settings, Vec3 startCenter, Vec3 motion, bool wasGrounded);
 
 }  // namespace unseen
