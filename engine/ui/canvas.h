@@ -1,0 +1,79 @@
+#pragma once
+// The layout side of the toolkit: a Canvas roots a tree of RectTransforms; each rectangle is placed
+// inside its parent's by anchors, pivot, position and size. Screen y grows downward here, as in the
+// overlay: anchor (0,0) is the parent's top-left corner and a positive anchoredPosition.y moves down.
+#include "engine/core/component.h"
+#include "engine/core/reflection.h"
+#include "engine/ui/ui_painter.h"
+
+namespace unseen {
+
+class UiSystem;
+class Graphic;
+class Selectable;
+
+enum class RenderMode : int { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+enum class ScaleMode : int { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+
+class Canvas : public Component {
+public:
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    Vec2 referenceResolution{1920, 1080};
+    float matchWidthOrHeight = 0.5f;  // 0: follow the width, 1: follow the height
+    float scaleFactor = 1;            // constant pixel size mode
+    float dynamicPixelsPerUnit = 1;   // world canvases: raster pixels per canvas unit
+
+    // Reference units to pixels for a screen of this size.
+    float ComputeScale(float screenWidth, float screenHeight) const;
+    float scale() const { return _scale; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    static void Reflect(TypeBuilder<Canvas>& b);
+
+    float _scale = 1;
+    bool _isRoot = true;
+};
+
+class RectTransform : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{0, 0};
+    Vec2 sizeDelta{100, 100};
+
+    // The rectangle from the last layout, in its canvas's paint space (pixels for screen canvases).
+    const UiRect& rect() const { return _rect; }
+    // Moves the element so its pivot lands on a point of the paint space (on screen: pixels).
+    void SetScreenPosition(Vec2 point);
+    // Computes this rectangle in parent-local units; used by the layout pass.
+    UiRect LocalRectIn(const UiRect& parent) const;
+
+    Graphic* graphic();
+    Selectable* selectable();
+
+    static void Reflect(TypeBuilder<RectTransform>& b);
+
+    UiRect _rect;
+    Vec2 _paintScale{1, 1};  // paint units per local unit, from the last layout
+
+private:
+    void refreshSiblings();
+    Graphic* graphic_ = nullptr;
+    Selectable* selectable_ = nullptr;
+    size_t seenComponents_ = 0;
+};
+
+// Fades and locks a whole subtree.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    static void Reflect(TypeBuilder<CanvasGroup>& b);
+};
+
+}  // namespace unseen

@@ -1,0 +1,107 @@
+#include "engine/ui/graphics.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_system.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_TGA
+#include <stb/stb_image.h>
+
+namespace unseen {
+
+std::shared_ptr<Sprite> Sprite::Load(const std::string& fullPath, std::string& error) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(fullPath.c_str(), &w, &h, &n, 4);
+    if (!pixels) {
+        error = "cannot read image " + fullPath + ": " + stbi_failure_reason();
+        return nullptr;
+    }
+    auto s = std::make_shared<Sprite>();
+    s->width = w;
+    s->height = h;
+    s->rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    return s;
+}
+
+void Graphic::Reflect(TypeBuilder<Graphic>& b) {
+    b.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
+}
+
+void Image::Draw(const UiPainter& painter, const UiRect& rect, float alpha, float, float) {
+    if (!painter.overlay) return;
+    TextureId tex = 0;
+    UiRect r = rect;
+    if (sprite && sprite->width > 0 && !sprite->rgba.empty()) {
+        if (!sprite->texture || sprite->textureOwner != painter.overlay) {
+            sprite->texture = painter.overlay->CreateTexture(sprite->width, sprite->height, sprite->rgba.data());
+            sprite->textureOwner = painter.overlay;
+        }
+        tex = sprite->texture;
+        if (preserveAspect && r.w > 0 && r.h > 0) {
+            float aspect = static_cast<float>(sprite->width) / sprite->height;
+            if (r.w / r.h > aspect) {
+                float w = r.h * aspect;
+                r.x += (r.w - w) * 0.5f;
+                r.w = w;
+            } else {
+                float h = r.w / aspect;
+                r.y += (r.h - h) * 0.5f;
+                r.h = h;
+            }
+        }
+    }
+    painter.Quad(r, finalColor(alpha), tex);
+}
+
+void Image::Reflect(TypeBuilder<Image>& b) {
+    b.base<Graphic>().field("sprite", &Image::sprite).field("preserveAspect", &Image::preserveAspect).method("SetSprite", &Image::SetSprite);
+}
+
+void TextLabel::ForceMeshUpdate(FontLibrary& fonts, float pixelWidth, float fontScale) {
+    renderer_.Layout(fonts, text, LabelStyle{fontSize, alignment, enableWordWrapping, color}, static_cast<int>(pixelWidth), fontScale);
+}
+
+void TextLabel::DrawText(const UiPainter& painter, const UiRect& rect, float alpha, float fontScale, float rasterPerPaint) {
+    if (!painter.fonts) return;
+    renderer_.Draw(*painter.fonts, painter, rect, text, LabelStyle{fontSize, alignment, enableWordWrapping, finalColor(alpha)},
+                   fontScale, rasterPerPaint);
+}
+
+void TextLabel::Reflect(TypeBuilder<TextLabel>& b) {
+    b.base<Graphic>()
+        .field("text", &TextLabel::text)
+        .field("fontSize", &TextLabel::fontSize)
+        .field("alignment", &TextLabel::alignment)
+        .field("enableWordWrapping", &TextLabel::enableWordWrapping)
+        .method("SetText", &TextLabel::SetText);
+}
+
+void WorldText::OnEnable() {
+    if (auto* ui = world().services().Get<UiSystem>()) ui->Register(this);
+}
+void WorldText::OnDisable() {
+    if (auto* ui = world().services().Get<UiSystem>()) ui->Unregister(this);
+}
+
+void WorldText::DrawInWorld(Overlay* overlay, FontLibrary* fonts) {
+    UiPainter p;
+    p.overlay = overlay;
+    p.fonts = fonts;
+    p.world = true;
+    p.toWorld = transform().localToWorldMatrix();
+    p.topLeft = {-size.x * 0.5f, size.y * 0.5f};
+    // Paint space is metres; ten points make a metre.
+    DrawText(p, UiRect{0, 0, size.x, size.y}, 1, pixelsPerPoint, pixelsPerPoint * 10);
+}
+
+void WorldText::Reflect(TypeBuilder<WorldText>& b) {
+    b.base<TextLabel>().field("size", &WorldText::size).field("pixelsPerPoint", &WorldText::pixelsPerPoint);
+}
+
+}  // namespace unseen

@@ -1,0 +1,109 @@
+#pragma once
+// Things a canvas draws: pictures and text labels. Text is the label inside a canvas; WorldText
+// stands alone in the 3D world on its own transform. Both share TextLabel, and code that must tell
+// them apart (a screen label versus any other) can.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/component.h"
+#include "engine/core/reflection.h"
+#include "engine/ui/label_renderer.h"
+#include "engine/ui/ui_painter.h"
+
+namespace unseen {
+
+class UiSystem;
+
+// An RGBA picture loaded from content (PNG, JPEG...). Its texture is made on first draw.
+class Sprite : public Asset {
+public:
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    TextureId texture = 0;
+    Overlay* textureOwner = nullptr;
+    // Reads an image file; null with `error` filled when it cannot.
+    static std::shared_ptr<Sprite> Load(const std::string& fullPath, std::string& error);
+};
+
+class Graphic : public Component {
+public:
+    Color color{1, 1, 1, 1};
+    bool raycastTarget = true;
+
+    // Draws into `rect` (paint space). `alpha` comes from canvas groups above.
+    virtual void Draw(const UiPainter& painter, const UiRect& rect, float alpha, float fontScale, float rasterPerPaint) = 0;
+
+    static void Reflect(TypeBuilder<Graphic>& b);
+
+    Color _tint{1, 1, 1, 1};  // set by a Selectable that uses this graphic
+    // Text only: lays the label out with the UI's fonts (null when there is no UI server).
+
+protected:
+    Color finalColor(float alpha) const {
+        return {color.r * _tint.r, color.g * _tint.g, color.b * _tint.b, color.a * _tint.a * alpha};
+    }
+};
+
+class Image : public Graphic {
+public:
+    std::shared_ptr<Sprite> sprite;
+    bool preserveAspect = false;
+
+    void SetSprite(std::shared_ptr<Sprite> s) { sprite = std::move(s); }
+    void Draw(const UiPainter& painter, const UiRect& rect, float alpha, float fontScale, float rasterPerPaint) override;
+    static void Reflect(TypeBuilder<Image>& b);
+};
+
+class TextLabel : public Graphic {
+public:
+    std::string text;
+    float fontSize = 36;
+    TextAlignment alignment = TextAlignment::TopLeft;
+    bool enableWordWrapping = true;
+
+    const std::string& GetText() const { return text; }
+    void SetText(const std::string& t) { text = t; }
+    // The laid-out block from the last draw (lines, sizes in raster pixels).
+    const TextBlock& block() const { return renderer_.block(); }
+    // Lays the text out now without drawing (code that needs sizes before the next frame).
+    void ForceMeshUpdate(FontLibrary& fonts, float pixelWidth, float fontScale = 1);
+
+    void OnDestroy() override { renderer_.Release(); }
+    static void Reflect(TypeBuilder<TextLabel>& b);
+
+protected:
+    void DrawText(const UiPainter& painter, const UiRect& rect, float alpha, float fontScale, float rasterPerPaint);
+
+private:
+    LabelRenderer renderer_;
+};
+
+// A label inside a canvas (screen or world space), laid out by the RectTransform on its object.
+class Text : public TextLabel {
+public:
+    void Draw(const UiPainter& painter, const UiRect& rect, float alpha, float fontScale, float rasterPerPaint) override {
+        DrawText(painter, rect, alpha, fontScale, rasterPerPaint);
+    }
+    static void Reflect(TypeBuilder<Text>& b) { b.base<TextLabel>(); }
+};
+
+// A label placed in the 3D world on its own transform, facing along its forward axis. fontSize is in
+// points, ten points to a metre; `size` is its box in metres (the wrap width is size.x).
+class WorldText : public TextLabel {
+public:
+    Vec2 size{2, 1};
+    float pixelsPerPoint = 4;  // raster resolution
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Draw(const UiPainter& painter, const UiRect& rect, float alpha, float fontScale, float rasterPerPaint) override {
+        DrawText(painter, rect, alpha, fontScale, rasterPerPaint);
+    }
+    // Called by the UI pass every frame.
+    void DrawInWorld(Overlay* overlay, FontLibrary* fonts);
+    static void Reflect(TypeBuilder<WorldText>& b);
+};
+
+}  // namespace unseen
