@@ -73,7 +73,7 @@ void Animator::Evaluate(const Time& time) {
     if (!bound_) bind();
     float dt = (updateMode == AnimatorUpdateMode::UnscaledTime ? time.unscaledDeltaTime : time.deltaTime) * speed;
     playback_.Advance(dt, this);
-    if (!prepared_) return;  // an event took the controller away
+    if (controller.get() != prepared_) return;  // an event swapped the controller: rebound next frame
     ActiveMotion motions[AnimatorPlayback::kMaxMotions];
     int n = playback_.ActiveMotions(motions);
     bindings_.Apply(*prepared_, motions, n);
