@@ -6,23 +6,29 @@
 #include "engine/anim/anim_module.h"
 #include "engine/audio/audio_module.h"
 #include "engine/core/core_types.h"
+#include "engine/physics/physics_module.h"
 #include "engine/platform/platform_module.h"
+#include "engine/ui/ui_module.h"
 #include "game/game_types.h"
 
 namespace unseen {
 
 void RegisterAllTypes(TypeRegistry& registry) {
     RegisterCoreTypes(registry);
+    RegisterPhysicsTypes(registry);
     RegisterAnimTypes(registry);
     RegisterAudioTypes(registry);
+    RegisterUiTypes(registry);
     // engine modules: add Register<Module>Types(registry); here
     RegisterGameTypes(registry);
 }
 
 void InstallModules(ModuleContext& context) {
     InstallPlatform(context);
+    InstallPhysics(context);
     InstallAnim(context);
     InstallAudio(context);
+    InstallUi(context);
     // engine modules: add Install<Module>(context); here
 }
 
