@@ -30,7 +30,12 @@ OpenALBackend::OpenALBackend(ALCdevice* device, ALCcontext* context, bool loopba
         if (alGetError() != AL_NO_ERROR) break;  // the device offers fewer sources: use those
         ++sourceCount_;
     }
-    if (sourceCount_ < kVoices) Log::Warning("Sound: the device offers only " + std::to_string(sourceCount_) + " voices");
+    if (sourceCount_ < kVoices) {
+        Log::Warning("Sound: the device offers only " + std::to_string(sourceCount_) + " voices");
+        // Slots without a source stay taken for good.
+        while (slots_.Acquire() >= 0) {}
+        for (int i = 0; i < sourceCount_; ++i) slots_.Release(i);
+    }
 }
 
 std::unique_ptr<OpenALBackend> OpenALBackend::Open(const std::string& deviceName, std::string& error) {
@@ -161,10 +166,6 @@ VoiceId OpenALBackend::Start(const std::shared_ptr<const AudioClip>& clip, const
                              float offsetSeconds) {
     if (!clip || clip->empty() || !makeCurrent()) return 0;
     int slot = slots_.Acquire();
-    if (slot >= sourceCount_) {
-        slots_.Release(slot);
-        slot = -1;
-    }
     if (slot < 0) {
         if (!warnedFull_) Log::Warning("Sound: every voice is busy; new sounds are dropped until one ends");
         warnedFull_ = true;
