@@ -10,12 +10,20 @@
 namespace unseen::test {
 namespace {
 
-// Stand-ins with the names and fields the content keys: the UI image's colour and the player's
-// footstep operation.
-class ImageStandIn : public Component {
+// Stand-ins with the names and fields the content keys: the UI image's colour (inherited from a
+// registered base class, as the UI's is) and the player's footstep operation.
+class GraphicStandIn : public Component {
 public:
     Color color{0, 0, 0, 1};
-    static void Reflect(TypeBuilder<ImageStandIn>& b) { b.field("color", &ImageStandIn::color); }
+    static void Reflect(TypeBuilder<GraphicStandIn>& b) { b.field("color", &GraphicStandIn::color); }
+};
+
+class ImageStandIn : public GraphicStandIn {
+public:
+    bool preserveAspect = false;
+    static void Reflect(TypeBuilder<ImageStandIn>& b) {
+        b.base<GraphicStandIn>().field("preserveAspect", &ImageStandIn::preserveAspect);
+    }
 };
 
 class StepCounter : public Component {
@@ -28,6 +36,7 @@ public:
 class ContentTest : public AnimTest {
 protected:
     ContentTest() {
+        registry.Component<GraphicStandIn>("Graphic");
         registry.Component<ImageStandIn>("Image");
         registry.Component<StepCounter>("StepCounter");
         // The real animation files, under the scratch content folder the scenes are written to.
