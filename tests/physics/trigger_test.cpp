@@ -172,3 +172,59 @@ TEST(TriggersWithoutPhysics, CollidersInAWorldWithoutPhysicsDoNothing) {
 
 }  // namespace
 }  // namespace unseen::test
+
+namespace unseen::test {
+namespace {
+
+struct CarrierCase {
+    const char* name;
+    bool kinematicBody;
+};
+
+class CarriedVolumeTest : public PhysicsFixture, public ::testing::WithParamInterface<CarrierCase> {};
+
+// A solid moved by its transform (a crate on a kinematic body, or an enemy without one moved by
+// navigation) is seen by a volume standing still, even though neither has a simulated body.
+TEST_P(CarriedVolumeTest, ASolidMovedThroughAStillVolumeIsReported) {
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    BoxCollider* zone = Volume("Zone", {0, 1, 0}, {1, 2, 1});
+    BoxCollider* crate = Box("Crate", {0, 1, 6}, {1, 1, 1});
+    if (GetParam().kinematicBody) crate->gameObject().AddComponent<Rigidbody>()->isKinematic = true;
+    Record(zone->gameObject());
+    Tick(10);
+    ASSERT_TRUE(triggerLog_.empty());
+    for (int i = 0; i < 120; ++i) {  // from 6 m ahead to 6 m behind
+        crate->transform().Translate({0, 0, -0.1f});
+        Tick();
+    }
+    ASSERT_FALSE(triggerLog_.empty());
+    EXPECT_EQ(triggerLog_.front().rfind("Zone: Enter Crate", 0), 0u) << triggerLog_.front();
+    EXPECT_EQ(triggerLog_.back().rfind("Zone: Exit Crate", 0), 0u) << triggerLog_.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Carriers, CarriedVolumeTest,
+                         ::testing::Values(CarrierCase{"KinematicBody", true}, CarrierCase{"PlainObject", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsFixture, NothingStepsWhileTheTimeScaleIsZero) {
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    GameObject* crate = Object("Crate", {0, 3, 0});
+    crate->AddComponent<SphereCollider>();
+    crate->AddComponent<Rigidbody>();
+    BoxCollider* zone = Volume("Zone", {0, 3, 0}, {2, 2, 2});
+    Record(zone->gameObject());
+    Tick(2);
+    const size_t reports = triggerLog_.size();
+    const float height = crate->transform().position().y;
+    world_->time().timeScale = 0;
+    Tick(30);
+    EXPECT_EQ(crate->transform().position().y, height);
+    EXPECT_EQ(triggerLog_.size(), reports) << "no stays while paused";
+    world_->time().timeScale = 1;
+    Tick(2);
+    EXPECT_LT(crate->transform().position().y, height);
+    EXPECT_GT(triggerLog_.size(), reports);
+}
+
+}  // namespace
+}  // namespace unseen::test

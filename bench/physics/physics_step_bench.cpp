@@ -1,0 +1,140 @@
+// One frame of physics for a level-sized scene: a few hundred static boxes, twenty trigger volumes
+// and the player's capsule walking a loop through them (its move, its ground check and the step
+// with trigger reports), plus the heap allocations such a frame makes once warmed up.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/core_types.h"
+#include "engine/core/world.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/physics_module.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/primitive_colliders.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// Counts every allocation of the process; the frame loop below must add none.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace unseen {
+namespace {
+
+class Counter : public Component {
+public:
+    long events = 0;
+    static void Reflect(TypeBuilder<Counter>&) {}
+    void OnTriggerEnter(Collider&) override { ++events; }
+    void OnTriggerStay(Collider&) override { ++events; }
+    void OnTriggerExit(Collider&) override { ++events; }
+};
+
+struct Level {
+    static constexpr float kDt = 1.0f / 60.0f;
+
+    Level() {
+        RegisterCoreTypes(registry);
+        RegisterPhysicsTypes(registry);
+        registry.Component<Counter>("Counter");
+        world = std::make_unique<World>(registry, assets);
+        physics = std::make_unique<PhysicsWorld>(*world);
+        world->services().Set<PhysicsWorld>(physics.get());
+
+        box("Floor", {0, -0.5f, 0}, {120, 1, 120}, false);
+        // 300 props and wall pieces on a grid, clear of the loop the player walks.
+        for (int i = 0; i < 300; ++i) {
+            float x = -45.0f + static_cast<float>(i % 20) * 4.7f;
+            float z = -45.0f + static_cast<float>(i / 20) * 6.3f;
+            float r = std::sqrt(x * x + z * z);
+            if (std::fabs(r - kLoopRadius) < 2.5f) z += 5.0f;
+            box("Prop", {x, 1, z}, {1.5f, 2, 1.5f}, false);
+        }
+        // Twenty volumes on the loop.
+        for (int i = 0; i < 20; ++i) {
+            float a = 2 * kPi * static_cast<float>(i) / 20;
+            box("Zone", {std::cos(a) * kLoopRadius, 1, std::sin(a) * kLoopRadius}, {2, 2, 2}, true)
+                ->gameObject()
+                .AddComponent<Counter>();
+        }
+        GameObject* p = world->CreateObject("Player");
+        p->setTag("Player");
+        p->transform().setPosition({kLoopRadius, 0.1f, 0});
+        player = p->AddComponent<CharacterController>();
+        player->center = {0, 1, 0};
+        counter = p->AddComponent<Counter>();
+        world->time().deltaTime = kDt;
+        for (int i = 0; i < 120; ++i) Frame();  // settle and warm every pool and list
+    }
+
+    BoxCollider* box(const char* name, Vec3 at, Vec3 size, bool trigger) {
+        GameObject* o = world->CreateObject(name);
+        o->transform().setPosition(at);
+        auto* b = o->AddComponent<BoxCollider>();
+        b->size = size;
+        b->isTrigger = trigger;
+        return b;
+    }
+
+    // What a frame asks of physics: the player's move and ground check, then the step.
+    void Frame() {
+        angle += 3.0f * kDt / kLoopRadius;
+        Vec3 target{std::cos(angle) * kLoopRadius, 0, std::sin(angle) * kLoopRadius};
+        Vec3 here = player->transform().position();
+        Vec3 move = Vec3{target.x - here.x, 0, target.z - here.z} + Vec3{0, -2 * kDt, 0};
+        player->Move(move);
+        benchmark::DoNotOptimize(physics->CheckSphere(player->transform().position() + Vec3{0, 0.14f, 0}, 0.5f, LayerMask{~0u}));
+        physics->Step(kDt);
+    }
+
+    static constexpr float kLoopRadius = 20.0f;
+    TypeRegistry registry;
+    AssetStore assets;
+    std::unique_ptr<World> world;
+    std::unique_ptr<PhysicsWorld> physics;
+    CharacterController* player = nullptr;
+    Counter* counter = nullptr;
+    float angle = 0;
+};
+
+void BM_PhysicsFrame(benchmark::State& state) {
+    Level level;
+    long frames = 0;
+    long before = gAllocations.load();
+    for (auto _ : state) {
+        level.Frame();
+        ++frames;
+    }
+    long allocations = gAllocations.load() - before;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["trigger_calls"] = static_cast<double>(level.counter->events);
+    state.counters["bodies"] = level.physics->bodyCount();
+}
+BENCHMARK(BM_PhysicsFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsStepOnly(benchmark::State& state) {
+    Level level;
+    for (auto _ : state) level.physics->Step(Level::kDt);
+}
+BENCHMARK(BM_PhysicsStepOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace unseen
+
+BENCHMARK_MAIN();
