@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/input/control_path.h"
 #include "engine/input/input_callbacks.h"
 #include "engine/input/input_device.h"
@@ -156,11 +157,10 @@ private:
     bool enabled_ = false;
 };
 
-class InputActionAsset {
+// An Object so the input system's weak references notice when code disposes of an asset it added.
+class InputActionAsset : public Object {
 public:
     InputActionAsset() = default;
-    InputActionAsset(const InputActionAsset&) = delete;
-    InputActionAsset& operator=(const InputActionAsset&) = delete;
 
     const std::string& name() const { return name_; }
     const std::string& source() const { return source_; }  // the file it was read from

@@ -9,16 +9,18 @@ namespace unseen {
 double InputSystem::now() const { return world_.time().unscaledTime; }
 
 void InputSystem::AddAsset(InputActionAsset* asset) {
-    if (!asset || std::find(assets_.begin(), assets_.end(), asset) != assets_.end()) return;
+    if (!asset) return;
+    for (const auto& a : assets_)
+        if (a.get() == asset) return;
     asset->AttachDevices(&devices_, now());
-    assets_.push_back(asset);
+    assets_.emplace_back(asset);
 }
 
 void InputSystem::RemoveAsset(InputActionAsset* asset) {
     // Leaves a hole while stepping; the list is compacted after the step.
     for (auto& a : assets_)
-        if (a == asset) a = nullptr;
-    if (!stepping_) std::erase(assets_, nullptr);
+        if (a.get() == asset) a.reset();
+    if (!stepping_) std::erase_if(assets_, [](const auto& a) { return !a; });
 }
 
 void InputSystem::AddUser(InputUser* user) {
@@ -38,10 +40,10 @@ void InputSystem::Step() {
     for (size_t i = 0; i < users_.size(); ++i)
         if (users_[i]) users_[i]->OnInputStep(time);
     for (size_t i = 0; i < assets_.size(); ++i)
-        if (assets_[i]) assets_[i]->Update(time);
+        if (InputActionAsset* asset = assets_[i].get()) asset->Update(time);
     stepping_ = false;
     std::erase(users_, nullptr);
-    std::erase(assets_, nullptr);
+    std::erase_if(assets_, [](const auto& a) { return !a; });
     devices_.EndFrame();
 }
 

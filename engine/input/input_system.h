@@ -41,7 +41,7 @@ public:
 private:
     const World& world_;
     InputDevices devices_;
-    std::vector<InputActionAsset*> assets_;
+    std::vector<Handle<InputActionAsset>> assets_;
     std::vector<InputUser*> users_;
     bool stepping_ = false;
 };

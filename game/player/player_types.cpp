@@ -1,0 +1,13 @@
+#include "game/player/player_types.h"
+
+#include "game/player/PlayerInputs.h"
+#include "game/player/UICanvasControllerInput.h"
+
+namespace unseen {
+
+void RegisterPlayerTypes(TypeRegistry& registry) {
+    registry.Component<PlayerInputs>("PlayerInputs");
+    registry.Component<UICanvasControllerInput>("UICanvasControllerInput");
+}
+
+}  // namespace unseen

@@ -1,0 +1,75 @@
+#pragma once
+// A world with the input module installed and a player object (PlayerInputs + PlayerInput) plus the
+// touch controls, driven by scripted input through the same devices a played session uses.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "engine/core/scripted_input.h"
+#include "engine/core/world.h"
+#include "engine/input/input_module.h"
+#include "engine/input/player_input.h"
+#include "engine/platform/module_context.h"
+#include "engine/platform/screen.h"
+#include "game/player/PlayerInputs.h"
+#include "game/player/UICanvasControllerInput.h"
+#include "game/player/player_types.h"
+
+namespace unseen::test {
+
+class PlayerRig : public ::testing::Test {
+protected:
+    PlayerRig() : assets(UNSEEN_TEST_CONTENT_DIR) {
+        RegisterInputTypes(registry);
+        RegisterPlayerTypes(registry);
+        world = std::make_unique<World>(registry, assets);
+        world->time().fixedDeltaTime = 1.0f / 60.0f;
+        world->services().Set<Screen>(&screen);
+        modules = std::make_unique<ModuleContext>(*world, config);
+        InstallInput(*modules);
+        world->AddSystem(FramePhase::Input, &script, -500);
+    }
+    ~PlayerRig() override {
+        world->RemoveSystem(&script);
+        world.reset();  // the player goes before the input system it reads
+        modules.reset();
+    }
+
+    void Build(const std::function<void(PlayerInput&)>& configure = {}) {
+        player = world->CreateObject("Player");
+        player->SetActive(false);
+        inputs = player->AddComponent<PlayerInputs>();
+        input = player->AddComponent<PlayerInput>();
+        if (configure) configure(*input);
+        player->SetActive(true);
+        GameObject* touch = world->CreateObject("TouchControls");
+        canvas = touch->AddComponent<UICanvasControllerInput>();
+        canvas->playerInputs = inputs;
+    }
+
+    // Events of `events` (a JSON list) are relative: frame 1 is the next frame.
+    void Play(const std::string& events) {
+        Json list = Json::parse(events);
+        long base = world->time().frameCount;
+        for (auto& e : list) e["frame"] = e["frame"].get<long>() + base;
+        ASSERT_TRUE(script.LoadFromJson(Json{{"events", list}}, "test script"));
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world->Tick(1.0f / 60.0f);
+    }
+
+    TypeRegistry registry;
+    AssetStore assets;
+    HeadlessScreen screen{1280, 720};
+    AppConfig config;
+    std::unique_ptr<World> world;
+    std::unique_ptr<ModuleContext> modules;
+    ScriptedInput script;
+    GameObject* player = nullptr;
+    PlayerInputs* inputs = nullptr;
+    PlayerInput* input = nullptr;
+    UICanvasControllerInput* canvas = nullptr;
+};
+
+}  // namespace unseen::test
