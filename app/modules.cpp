@@ -6,6 +6,7 @@
 #include "engine/anim/anim_module.h"
 #include "engine/audio/audio_module.h"
 #include "engine/core/core_types.h"
+#include "engine/input/input_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/platform/platform_module.h"
 #include "engine/ui/ui_module.h"
@@ -18,6 +19,7 @@ void RegisterAllTypes(TypeRegistry& registry) {
     RegisterPhysicsTypes(registry);
     RegisterAnimTypes(registry);
     RegisterAudioTypes(registry);
+    RegisterInputTypes(registry);
     RegisterUiTypes(registry);
     // engine modules: add Register<Module>Types(registry); here
     RegisterGameTypes(registry);
@@ -28,6 +30,7 @@ void InstallModules(ModuleContext& context) {
     InstallPhysics(context);
     InstallAnim(context);
     InstallAudio(context);
+    InstallInput(context);
     InstallUi(context);
     // engine modules: add Install<Module>(context); here
 }
