@@ -7,7 +7,7 @@
 namespace unseen {
 
 // Static triangle mesh for level geometry: inline vertices and indices, or a named primitive
-// (see mesh_primitives.h). Always static, even under a Rigidbody.
+// (see mesh_primitives.h). Never simulated: under a Rigidbody it follows the body as a kinematic part.
 class MeshCollider : public Collider {
 public:
     std::vector<Vec3> vertices;

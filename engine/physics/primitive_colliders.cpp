@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
 
 namespace unseen {
 
@@ -106,16 +110,44 @@ void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& b) {
         .field("direction", &CapsuleCollider::direction);
 }
 
+int CapsuleCollider::axis() const {
+    if (direction >= 0 && direction <= 2) return direction;
+    if (!warned_) {
+        warned_ = true;
+        Log::Warning("CapsuleCollider on '" + gameObject().path() + "': direction " + std::to_string(direction) +
+                     " is not 0, 1 or 2; using 1 (Y)");
+    }
+    return 1;
+}
+
 std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(Vec3 worldScale) const {
     Vec3 s = Abs(worldScale);
-    float r = std::fabs(radius) * std::max(s.x, s.z);
-    float h = std::fabs(height) * s.y;
+    const int a = axis();
+    float along = a == 0 ? s.x : (a == 1 ? s.y : s.z);
+    float across = a == 0 ? std::max(s.y, s.z) : (a == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
+    float r = std::fabs(radius) * across;
+    float cylinder = std::max(std::fabs(height) * along - 2 * r, 0.0f);
     if (r <= 0) return nullptr;
-    return std::make_unique<btCapsuleShape>(r, std::max(h - 2 * r, 0.0f));
+    if (a == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+    if (a == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+    return std::make_unique<btCapsuleShape>(r, cylinder);
 }
 
 void CapsuleCollider::AppendLocalTriangles(TriangleList& out) const {
-    AppendCapsuleTriangles(center, radius, height, out);
+    const int first = out.vertexCount();
+    AppendCapsuleTriangles({}, radius, height, out);
+    const int a = axis();
+    for (size_t i = static_cast<size_t>(first) * 3; i + 2 < out.vertices.size(); i += 3) {
+        float* v = &out.vertices[i];
+        // Turn the upright capsule onto its axis; a cyclic swap is a rotation, so faces stay outward.
+        Vec3 p{v[0], v[1], v[2]};
+        if (a == 0) p = {p.y, p.z, p.x};
+        if (a == 2) p = {p.z, p.x, p.y};
+        p += center;
+        v[0] = p.x;
+        v[1] = p.y;
+        v[2] = p.z;
+    }
 }
 
 }  // namespace unseen

@@ -19,15 +19,19 @@ public:
     void AppendLocalTriangles(TriangleList& out) const override;
 };
 
-// Upright along the object's Y axis (the only direction supported).
+// Along the object's X, Y or Z axis.
 class CapsuleCollider : public Collider {
 public:
     float radius = 0.5f;
     float height = 2.0f;  // end to end, caps included
-    int direction = 1;    // 1 = Y
+    int direction = 1;    // 0 = X, 1 = Y, 2 = Z; anything else is read as Y, with a warning
     static void Reflect(TypeBuilder<CapsuleCollider>& b);
     std::unique_ptr<btCollisionShape> CreateShape(Vec3 worldScale) const override;
     void AppendLocalTriangles(TriangleList& out) const override;
+
+private:
+    int axis() const;
+    mutable bool warned_ = false;
 };
 
 // Shared by the capsule collider and the character controller.

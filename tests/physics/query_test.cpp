@@ -144,3 +144,19 @@ TEST_F(QueryTest, BadLayerNumbersAreRefusedWithAWarning) {
 
 }  // namespace
 }  // namespace unseen::test
+
+namespace unseen::test {
+namespace {
+
+TEST_F(QueryTest, ARayStartingInsideAColliderDoesNotHitIt) {
+    // The enemy's line-of-sight ray starts at the player, inside the player's own collider.
+    Box("Body", {0, 1, 0}, {1, 2, 1});
+    Box("Wall", {0, 1, 5.5f}, {4, 4, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(physics_->Raycast({0, 1, 0}, Vec3::forward(), 100, LayerMask{~0u}, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+    EXPECT_NEAR(hit.distance, 5, 1e-3f);
+}
+
+}  // namespace
+}  // namespace unseen::test

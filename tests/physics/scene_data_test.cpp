@@ -97,3 +97,38 @@ TEST_F(SceneDataTest, StaticGeometryHoldsOnlyFixedSolidsInWorldSpaceFacingOutwar
 
 }  // namespace
 }  // namespace unseen::test
+
+namespace unseen::test {
+namespace {
+
+TEST_F(SceneDataTest, CapsulesLieAlongTheirDirectionAxis) {
+    LogCapture log;
+    Load(R"({"objects": [
+        {"name": "X", "position": [0, 0, 0], "components": [{"type": "CapsuleCollider", "radius": 0.2, "height": 4, "direction": 0}]},
+        {"name": "Z", "position": [0, 0, 10], "components": [{"type": "CapsuleCollider", "radius": 0.2, "height": 4, "direction": 2}]},
+        {"name": "Odd", "position": [0, 0, 20], "components": [{"type": "CapsuleCollider", "radius": 0.2, "height": 4, "direction": 7}]}
+    ]})");
+    struct Case {
+        Vec3 origin;
+        bool hits;
+    };
+    // Rays straight down at 1.5 m from each capsule's centre along X, then along Z.
+    const Case cases[] = {{{1.5f, 5, 0}, true}, {{0, 5, 1.5f}, false},  {{1.5f, 5, 10}, false},
+                          {{0, 5, 11.5f}, true}, {{1.5f, 5, 20}, false}, {{0, 5, 21.5f}, false}};
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        EXPECT_EQ(physics_->Raycast(c.origin, {0, -1, 0}, 10, LayerMask{~0u}, hit), c.hits)
+            << "down from " << c.origin.x << ", " << c.origin.z;
+    }
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "direction 7"));
+    std::vector<float> v;
+    std::vector<int> t;
+    GatherStaticGeometry(*world_, v, t);
+    float maxX = -1e9f;
+    for (size_t i = 0; i < v.size(); i += 3)
+        if (std::fabs(v[i + 2]) < 0.5f) maxX = std::max(maxX, v[i]);
+    EXPECT_NEAR(maxX, 2.0f, 1e-4f) << "the X capsule's mesh reaches 2 m along X";
+}
+
+}  // namespace
+}  // namespace unseen::test
