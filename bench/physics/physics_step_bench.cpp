@@ -1,6 +1,6 @@
 // One frame of physics for a level-sized scene: a few hundred static boxes, twenty trigger volumes
-// and the player's capsule walking a loop through them (its move, its ground check and the step
-// with trigger reports), plus the heap allocations such a frame makes once warmed up.
+// and the player's capsule walking a loop through them (its move, its ground check, one ray and
+// the step with trigger reports), plus the heap allocations such a frame makes once warmed up.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -92,7 +92,8 @@ struct Level {
         return b;
     }
 
-    // What a frame asks of physics: the player's move and ground check, then the step.
+    // What a frame asks of physics: the player's move and ground check, the enemy's line-of-sight
+    // ray, then the step.
     void Frame() {
         angle += 3.0f * kDt / kLoopRadius;
         Vec3 target{std::cos(angle) * kLoopRadius, 0, std::sin(angle) * kLoopRadius};
@@ -100,6 +101,9 @@ struct Level {
         Vec3 move = Vec3{target.x - here.x, 0, target.z - here.z} + Vec3{0, -2 * kDt, 0};
         player->Move(move);
         benchmark::DoNotOptimize(physics->CheckSphere(player->transform().position() + Vec3{0, 0.14f, 0}, 0.5f, LayerMask{~0u}));
+        RaycastHit hit;
+        benchmark::DoNotOptimize(physics->Raycast(player->transform().position() + Vec3{0, 1.6f, 0}, {1, 0, 0.3f}, 30,
+                                                  LayerMask{~0u}, hit));
         physics->Step(kDt);
     }
 

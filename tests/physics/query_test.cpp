@@ -160,3 +160,19 @@ TEST_F(QueryTest, ARayStartingInsideAColliderDoesNotHitIt) {
 
 }  // namespace
 }  // namespace unseen::test
+
+namespace unseen::test {
+namespace {
+
+TEST_F(QueryTest, AnObjectsNewLayerCountsFromTheNextStep) {
+    BoxCollider* wall = Box("Wall", {0, 0, 5.5f}, {4, 4, 1}, 3);
+    RaycastHit hit;
+    ASSERT_TRUE(physics_->Raycast({0, 0, 0}, Vec3::forward(), 100, LayerMask::Of({3}), hit));
+    wall->gameObject().setLayer(7);
+    Tick();
+    EXPECT_FALSE(physics_->Raycast({0, 0, 0}, Vec3::forward(), 100, LayerMask::Of({3}), hit));
+    EXPECT_TRUE(physics_->Raycast({0, 0, 0}, Vec3::forward(), 100, LayerMask::Of({7}), hit));
+}
+
+}  // namespace
+}  // namespace unseen::test
