@@ -6,6 +6,8 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
 
+// Private copy of the decoder, so it never clashes with another module's.
+#define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG

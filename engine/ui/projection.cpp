@@ -4,6 +4,10 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/screen.h"
+#if __has_include("engine/render/camera.h")
+#include "engine/render/camera.h"
+#define UNSEEN_UI_HAS_CAMERA 1
+#endif
 
 namespace unseen {
 
@@ -31,6 +35,10 @@ bool MainCameraProjection(World& world, ScreenProjection& out) {
 }
 
 Vec3 WorldToScreenPoint(World& world, Vec3 p) {
+#ifdef UNSEEN_UI_HAS_CAMERA
+    if (Camera* camera = Camera::main(world)) return camera->WorldToScreenPoint(p);
+#endif
+    // A tagged object without a camera component: a 60-degree lens at the screen's size.
     ScreenProjection proj;
     if (!MainCameraProjection(world, proj)) return {proj.width * 0.5f, proj.height * 0.5f, 0};
     return proj.WorldToScreenPoint(p);

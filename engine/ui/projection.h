@@ -19,7 +19,8 @@ struct ScreenProjection {
 
 // The main camera (the object tagged "MainCamera") as a projection; false when there is none.
 bool MainCameraProjection(World& world, ScreenProjection& out);
-// Projects with the main camera; z is 0 and the point the screen centre when there is no camera.
+// Projects with the main camera (its Camera component when it has one); z is 0 and the point the
+// screen centre when there is no object tagged "MainCamera".
 Vec3 WorldToScreenPoint(World& world, Vec3 worldPoint);
 
 }  // namespace unseen

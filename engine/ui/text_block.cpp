@@ -138,6 +138,13 @@ void TextBlock::render(FontLibrary& fonts, TextLine& line) {
 
 bool TextBlock::Update(FontLibrary& fonts, std::string_view text, const TextStyle& style, bool rasterize) {
     if (valid_ && style == style_ && text == text_) return false;
+    // Units that lie wholly inside the part shared with the previous text keep their measured widths.
+    size_t shared = 0;
+    if (valid_ && style.pixelSize == style_.pixelSize) {
+        const size_t n = std::min(text.size(), text_.size());
+        while (shared < n && text[shared] == text_[shared]) ++shared;
+    }
+    previousUnits_.swap(units_);
     valid_ = true;
     text_.assign(text);
     style_ = style;
@@ -196,8 +203,15 @@ bool TextBlock::Update(FontLibrary& fonts, std::string_view text, const TextStyl
         }
         u.end = static_cast<uint32_t>(pos);
         if (u.trimmedEnd < u.begin) u.trimmedEnd = u.begin;
-        u.width = measure(fonts, t, u.begin, u.trimmedEnd);
-        if (spaces) u.spaceWidth = measure(fonts, t, u.trimmedEnd, u.trimmedEnd + 1) * static_cast<int>(spaces);
+        const size_t index = units_.size();
+        if (index < previousUnits_.size() && u.end < shared && previousUnits_[index].begin == u.begin &&
+            previousUnits_[index].end == u.end && previousUnits_[index].trimmedEnd == u.trimmedEnd) {
+            u.width = previousUnits_[index].width;
+            u.spaceWidth = previousUnits_[index].spaceWidth;
+        } else {
+            u.width = measure(fonts, t, u.begin, u.trimmedEnd);
+            if (spaces) u.spaceWidth = measure(fonts, t, u.trimmedEnd, u.trimmedEnd + 1) * static_cast<int>(spaces);
+        }
         units_.push_back(u);
     }
 

@@ -75,6 +75,7 @@ private:
     long linesRendered_ = 0;
     std::vector<TextLine> lines_;
     std::vector<Unit> units_;
+    std::vector<Unit> previousUnits_;  // widths reused while the text only grows (a reveal)
     std::vector<Run> runs_;
     std::string scratch_;
 };

@@ -79,6 +79,8 @@ void UiSystem::OnFrame(FramePhase phase, World&) {
     if (phase != FramePhase::AfterUpdate) return;
     if (!overlay_) overlay_ = world_.services().Get<Overlay>();
     if (!screen_) screen_ = world_.services().Get<Screen>();
+    if (!hub_ && (hub_ = world_.services().Get<SdlEventHub>()))  // the window may come up after us
+        hubListener_ = hub_->AddListener([this](const SDL_Event& e) { HandleDeviceEvent(e); });
     RunLayout();
 }
 
