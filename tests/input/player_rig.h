@@ -14,7 +14,6 @@
 #include "engine/platform/screen.h"
 #include "game/player/PlayerInputs.h"
 #include "game/player/UICanvasControllerInput.h"
-#include "game/player/player_types.h"
 
 namespace unseen::test {
 
@@ -22,7 +21,9 @@ class PlayerRig : public ::testing::Test {
 protected:
     PlayerRig() : assets(UNSEEN_TEST_CONTENT_DIR) {
         RegisterInputTypes(registry);
-        RegisterPlayerTypes(registry);
+        // Only the input classes: the rest of game/player brings physics and animation along.
+        registry.Component<PlayerInputs>("PlayerInputs");
+        registry.Component<UICanvasControllerInput>("UICanvasControllerInput");
         world = std::make_unique<World>(registry, assets);
         world->time().fixedDeltaTime = 1.0f / 60.0f;
         world->services().Set<Screen>(&screen);
