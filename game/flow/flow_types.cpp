@@ -3,6 +3,7 @@
 #include "game/flow/MobileElementDisabler.h"
 #include "game/flow/MobileManager.h"
 #include "game/flow/PlatformManager.h"
+#include "game/flow/SetPhysicsLayersMatrix.h"
 
 namespace unseen {
 
@@ -10,6 +11,7 @@ void RegisterFlowTypes(TypeRegistry& registry) {
     registry.Component<PlatformManager>("PlatformManager");
     registry.Component<MobileManager>("MobileManager");
     registry.Component<MobileElementDisabler>("MobileElementDisabler");
+    registry.Component<SetPhysicsLayersMatrix>("SetPhysicsLayersMatrix");
 }
 
 }  // namespace unseen
