@@ -2,6 +2,7 @@
 // Collision shapes as components. A collider joins the physics world while it is active and enabled;
 // without a PhysicsWorld service (a test world without physics) it does nothing.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -53,6 +54,9 @@ public:
     PhysicsBody* body() const { return body_; }
     // The physics server this collider joined, or null (inactive, or a world without physics).
     PhysicsWorld* physics() const { return physics_; }
+
+    // "BoxCollider on 'Level/Wall' in scene 'level1'": names a collider in log lines.
+    std::string describe(const char* typeName) const;
 
 private:
     friend class PhysicsWorld;

@@ -50,7 +50,7 @@ void MeshCollider::Reflect(TypeBuilder<MeshCollider>& b) {
 const TriangleList& MeshCollider::mesh() const {
     if (meshBuilt_) return mesh_;
     meshBuilt_ = true;
-    const std::string where = "MeshCollider on '" + gameObject().path() + "'";
+    const std::string where = describe("MeshCollider");
     if (!primitive.empty()) {
         if (!BuildMeshPrimitive(primitive, steps, mesh_))
             Log::Warning(where + ": unknown primitive '" + primitive + "'; the collider is empty");

@@ -226,7 +226,7 @@ void PhysicsWorld::buildBody(PhysicsBody& body) {
     body.builtScale = object.transform().lossyScale();
     body.shape = c.CreateShape(c.ignoresRotation() ? Vec3::one() : body.builtScale);
     if (!body.shape) {
-        Log::Warning("Collider on '" + object.path() + "' has no size; it collides with nothing");
+        Log::Warning(c.describe("Collider") + " has no size or no triangles; it collides with nothing");
         return;
     }
     if (body.kind == BodyKind::Dynamic) {

@@ -114,7 +114,7 @@ int CapsuleCollider::axis() const {
     if (direction >= 0 && direction <= 2) return direction;
     if (!warned_) {
         warned_ = true;
-        Log::Warning("CapsuleCollider on '" + gameObject().path() + "': direction " + std::to_string(direction) +
+        Log::Warning(describe("CapsuleCollider") + ": direction " + std::to_string(direction) +
                      " is not 0, 1 or 2; using 1 (Y)");
     }
     return 1;
