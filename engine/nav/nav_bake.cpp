@@ -171,6 +171,13 @@ bool BakeNavMesh(std::span<const float> vertices, std::span<const int> triangles
     contours.reset();
     report("detail", 0.9f);
 
+    // Voxel tops round surfaces up by up to one cell height; moving the mesh down by half a cell
+    // centres that error, so agents stand within half a cell of the real floor.
+    const float halfCell = cfg.ch * 0.5f;
+    poly->bmin[1] -= halfCell;
+    poly->bmax[1] -= halfCell;
+    for (int i = 0; i < detail->nverts; ++i) detail->verts[i * 3 + 1] -= halfCell;
+
     // One area and one flag: every baked polygon is plain walkable ground.
     for (int i = 0; i < poly->npolys; ++i) {
         poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;

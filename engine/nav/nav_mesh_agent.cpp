@@ -170,9 +170,18 @@ bool NavMeshAgent::SetDestination(Vec3 target) {
 
 void NavMeshAgent::ResetPath() {
     if (_agentIndex < 0) return;
-    server_->crowd()->resetMoveTarget(_agentIndex);
-    _velocity = {};
+    stopNow();
     _remainingDistance = 0;
+}
+
+void NavMeshAgent::stopNow() {
+    // Detour only clears the wish to move and lets the agent brake; the enemy must stop dead.
+    dtCrowd& crowd = *server_->crowd();
+    crowd.resetMoveTarget(_agentIndex);
+    dtCrowdAgent* agent = crowd.getEditableAgent(_agentIndex);
+    dtVset(agent->nvel, 0, 0, 0);
+    dtVset(agent->vel, 0, 0, 0);
+    _velocity = {};
 }
 
 bool NavMeshAgent::Warp(Vec3 position) {
@@ -234,8 +243,7 @@ void NavMeshAgent::updateRemainingDistance() {
     if (!endKnown) distance += Distance(at, ToVec3(agent->targetPos));
     _remainingDistance = distance;
     if (endKnown && distance <= std::max(stoppingDistance, kArrivalTolerance)) {
-        server_->crowd()->resetMoveTarget(_agentIndex);
-        _velocity = {};
+        stopNow();
     }
 }
 

@@ -58,6 +58,7 @@ public:
 private:
     bool placeAt(Vec3 agentPosition);
     void applyParams(bool force);
+    void stopNow();
     void turnTowardVelocity(float deltaTime);
     void updateRemainingDistance();
     Vec3 agentPositionOfObject() const;
