@@ -1,7 +1,9 @@
 #include "engine/physics/character_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/physics_internal.h"
@@ -44,6 +46,12 @@ void CharacterController::AppendLocalTriangles(TriangleList& out) const {
 CollisionFlags CharacterController::Move(Vec3 motion) {
     const float dt = world().time().deltaTime;
     Transform& t = transform();
+    if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z)) {
+        // A broken move (a division by a zero frame time upstream) must not carry the body off.
+        if (!warnedBadMove_) Log::Warning(describe("CharacterController") + ": Move ignored a non-finite motion");
+        warnedBadMove_ = true;
+        return None;
+    }
     if (motion.magnitude() < minMoveDistance) {
         velocity_ = {};
         collisionFlags_ = None;

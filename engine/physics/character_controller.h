@@ -46,6 +46,7 @@ private:
     Vec3 velocity_{};
     bool isGrounded_ = false;
     int collisionFlags_ = 0;
+    bool warnedBadMove_ = false;
 };
 
 }  // namespace unseen

@@ -16,6 +16,8 @@ namespace {
 constexpr float kMaxSubStep = 1.0f / 50.0f;
 constexpr int kMaxSubSteps = 8;
 
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 bool Movable(const PhysicsBody& b) { return b.kind != BodyKind::Static || b.moved; }
 
 // Trigger pairs are tested whenever the broadphase keeps them, whatever Bullet thinks of two
@@ -372,7 +374,7 @@ void PhysicsWorld::deliver(TriggerEvent event, Collider& a, Collider& b) {
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RaycastHit& out, bool hitTriggers) {
     Vec3 dir = direction.normalized();
-    if (dir.sqrMagnitude() == 0 || !(maxDistance > 0) || mask.bits == 0) return false;
+    if (!Finite(origin) || dir.sqrMagnitude() == 0 || !(maxDistance > 0) || mask.bits == 0) return false;
     FlushPending();
     float length = std::isinf(maxDistance) ? 1e6f : maxDistance;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
@@ -388,7 +390,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
 }
 
 bool PhysicsWorld::CheckSphere(Vec3 center, float radius, LayerMask mask) {
-    if (!(radius > 0) || mask.bits == 0) return false;
+    if (!Finite(center) || !(radius > 0) || !std::isfinite(radius) || mask.bits == 0) return false;
     FlushPending();
     bullet_->querySphere.setUnscaledRadius(radius);
     bullet_->queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
@@ -399,7 +401,7 @@ bool PhysicsWorld::CheckSphere(Vec3 center, float radius, LayerMask mask) {
 
 void PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out, bool hitTriggers) {
     out.clear();
-    if (!(radius > 0) || mask.bits == 0) return;
+    if (!Finite(center) || !(radius > 0) || !std::isfinite(radius) || mask.bits == 0) return;
     FlushPending();
     bullet_->querySphere.setUnscaledRadius(radius);
     bullet_->queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));

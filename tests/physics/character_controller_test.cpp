@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "engine/core/log.h"
+
 #include "tests/physics/physics_fixture.h"
 
 namespace unseen::test {
@@ -147,6 +149,21 @@ TEST_F(CharacterTest, VelocityIsTheMoveOverTheFrameTime) {
     Box("Wall", {cc->transform().position().x + 1.0f, 1, 0}, {0.2f, 2, 10});
     Walk(*cc, Vec3::right(), 3.0f, 0.5f);
     EXPECT_NEAR(cc->velocity().magnitude(), 0, 0.01f);
+}
+
+TEST_F(CharacterTest, ANonFiniteMoveIsIgnoredWithOneWarning) {
+    Floor();
+    CharacterController* cc = Character("Player", {0, 0.1f, 0});
+    Walk(*cc, Vec3::forward(), 0, 0.2f);
+    Vec3 before = cc->transform().position();
+    LogCapture log;
+    const float nan = std::nanf("");
+    cc->Move({nan, 0, 0});
+    cc->Move({0, -INFINITY, 0});
+    EXPECT_EQ(cc->transform().position(), before);
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
+    Walk(*cc, Vec3::forward(), 3, 0.5f);
+    EXPECT_GT(cc->transform().position().z, 1.0f) << "still moves normally afterwards";
 }
 
 TEST_F(CharacterTest, MovesFreelyWithoutAPhysicsWorld) {
