@@ -26,6 +26,7 @@ struct PhysicsBody {
     GameObject* owner = nullptr;  // the object whose Rigidbody or controller owns it, else its own
     int layer = 0;
     bool trigger = false;
+    bool queued = false;  // waiting in the pending list to be (re)built
     bool moved = false;  // a static collider that has followed its transform at least once
     unsigned syncedVersion = 0;
     Vec3 builtScale = Vec3::one();

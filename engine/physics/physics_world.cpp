@@ -166,6 +166,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     body->id = nextBodyId_++;
     body->collider = &collider;
     collider.body_ = body.get();
+    body->queued = true;
     pending_.push_back(body.get());
     bodies_.push_back(std::move(body));
 }
@@ -190,8 +191,14 @@ void PhysicsWorld::RebuildBodiesUnder(GameObject& object) {
         PhysicsBody* body = c->body_;
         if (!body || !body->object) continue;
         destroyBulletObject(*body);
-        pending_.push_back(body);
+        queue(*body);
     }
+}
+
+void PhysicsWorld::queue(PhysicsBody& body) {
+    if (body.queued) return;
+    body.queued = true;
+    pending_.push_back(&body);
 }
 
 void PhysicsWorld::destroyBulletObject(PhysicsBody& body) {
@@ -209,13 +216,14 @@ void PhysicsWorld::FlushPending() {
         for (auto& body : bodies_) {
             if (!body->object) continue;
             destroyBulletObject(*body);
-            pending_.push_back(body.get());
+            queue(*body);
         }
     }
-    if (pending_.empty()) return;
-    std::sort(pending_.begin(), pending_.end());
-    pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
-    for (PhysicsBody* body : pending_) buildBody(*body);
+    // In the order the colliders came, so runs with a fixed step repeat exactly.
+    for (PhysicsBody* body : pending_) {
+        body->queued = false;
+        buildBody(*body);
+    }
     pending_.clear();
 }
 

@@ -75,6 +75,7 @@ public:
     int bodyCount() const { return static_cast<int>(bodies_.size()); }
 
 private:
+    void queue(PhysicsBody& body);
     void buildBody(PhysicsBody& body);
     void destroyBulletObject(PhysicsBody& body);
     void placeBody(PhysicsBody& body);
