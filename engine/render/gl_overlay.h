@@ -1,0 +1,48 @@
+#pragma once
+// The Overlay for GL: collects the UI's quads for a frame and draws them in order, one draw call per
+// run of quads that share a texture.
+#include <vector>
+
+#include "engine/render/gl_api.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/overlay.h"
+
+namespace unseen {
+
+class GlOverlay : public Overlay {
+public:
+    GlOverlay();
+    ~GlOverlay() override;
+    bool Init(std::string& error);
+
+    TextureId CreateTexture(int width, int height, const uint8_t* rgba) override;
+    void UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) override;
+    void DestroyTexture(TextureId id) override;
+    void AddQuad(const OverlayQuad& quad) override;
+    void AddWorldQuad(const WorldQuad& quad) override;
+
+    // World quads with the scene (depth tested, not written), screen quads on top.
+    void DrawWorldQuads(const Mat4& viewProjection);
+    void DrawScreenQuads(int width, int height);
+    void Clear();
+
+    size_t screenQuadCount() const { return quads_.size(); }
+
+private:
+    struct Vertex {
+        float x, y, z, w, u, v, r, g, b, a;
+    };
+    void drawBatches(const std::vector<Vertex>& vertices, const std::vector<GLuint>& textures, const Mat4& transform);
+    GLuint textureOrWhite(TextureId id) const { return id ? static_cast<GLuint>(id) : white_; }
+
+    GlProgram program_;
+    GLint uTransform_ = -1, uTexture_ = -1;
+    GLuint vao_ = 0, vbo_ = 0, white_ = 0;
+    size_t vboCapacity_ = 0;
+    std::vector<OverlayQuad> quads_;
+    std::vector<WorldQuad> worldQuads_;
+    std::vector<Vertex> vertices_;     // reused every frame
+    std::vector<GLuint> quadTextures_;  // texture of each quad in vertices_
+};
+
+}  // namespace unseen

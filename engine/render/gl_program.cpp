@@ -1,0 +1,74 @@
+#include "engine/render/gl_program.h"
+
+#include <vector>
+
+namespace unseen {
+
+const char* ShaderVersionHeader() {
+#if defined(__ANDROID__)
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+    return "#version 330 core\n";
+#endif
+}
+
+namespace {
+
+GLuint Compile(GLenum kind, const char* body, std::string& log) {
+    GLuint s = glCreateShader(kind);
+    const char* parts[] = {ShaderVersionHeader(), body};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> text(static_cast<size_t>(len > 1 ? len : 1));
+        glGetShaderInfoLog(s, len, nullptr, text.data());
+        log = text.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+GlProgram::~GlProgram() {
+    if (id_) glDeleteProgram(id_);
+}
+
+bool GlProgram::Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error) {
+    std::string log;
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, log);
+    if (!vs) {
+        error = std::string(name) + " vertex shader: " + log;
+        return false;
+    }
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, log);
+    if (!fs) {
+        glDeleteShader(vs);
+        error = std::string(name) + " fragment shader: " + log;
+        return false;
+    }
+    id_ = glCreateProgram();
+    glAttachShader(id_, vs);
+    glAttachShader(id_, fs);
+    glLinkProgram(id_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char text[1024] = {0};
+        glGetProgramInfoLog(id_, sizeof text, nullptr, text);
+        error = std::string(name) + " link: " + text;
+        glDeleteProgram(id_);
+        id_ = 0;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace unseen

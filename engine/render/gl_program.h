@@ -1,0 +1,28 @@
+#pragma once
+// A linked shader program. Shader bodies are written once; only the #version line differs between
+// desktop GL 3.3 and GLES 3.0.
+#include <string>
+
+#include "engine/render/gl_api.h"
+
+namespace unseen {
+
+const char* ShaderVersionHeader();
+
+class GlProgram {
+public:
+    GlProgram() = default;
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    // False with the compiler's log in `error`.
+    bool Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error);
+    GLuint id() const { return id_; }
+    GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+
+private:
+    GLuint id_ = 0;
+};
+
+}  // namespace unseen

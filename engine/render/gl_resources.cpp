@@ -1,0 +1,131 @@
+#include "engine/render/gl_resources.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/core/log.h"
+
+namespace unseen {
+
+void RenderTarget::Resize(int w, int h, bool withDepth) {
+    if (fbo && w == width && h == height) return;
+    Release();
+    width = w;
+    height = h;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    if (withDepth) {
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("Render target " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
+}
+
+void RenderTarget::Release() {
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    if (color) glDeleteTextures(1, &color);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    fbo = color = depth = 0;
+    width = height = 0;
+}
+
+GlResources::~GlResources() {
+    for (auto& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [tex, id] : textures_) glDeleteTextures(1, &id);
+    if (white_) glDeleteTextures(1, &white_);
+}
+
+GLuint GlResources::UploadRgba(int width, int height, const uint8_t* rgba, bool repeat) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (repeat) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    return id;
+}
+
+GLuint GlResources::TextureFor(const Texture* texture) {
+    if (!white_) {
+        const uint8_t px[4] = {255, 255, 255, 255};
+        white_ = UploadRgba(1, 1, px, false);
+    }
+    if (!texture || !texture->hasPixels()) return white_;
+    auto it = textures_.find(texture);
+    if (it != textures_.end()) return it->second;
+    GLuint id = UploadRgba(texture->width, texture->height, texture->rgba.data(), true);
+    textures_[texture] = id;
+    return id;
+}
+
+int GlResources::ResolveMesh(const std::string& name, const std::string& owner) {
+    auto it = byName_.find(name);
+    if (it != byName_.end()) return it->second;
+    MeshData data;
+    int index = -1;
+    if (BuildPrimitiveMesh(name, data)) {
+        index = upload(data);
+    } else {
+        std::string error;
+        auto asset = name.empty() ? nullptr : assets_.Load<MeshAsset>(name, error);
+        if (asset && !asset->mesh.empty()) {
+            index = upload(asset->mesh);
+        } else {
+            if (error.empty()) error = name.empty() ? "no mesh named" : "not a primitive and not a loadable model";
+            Log::Error("MeshRenderer on '" + owner + "': cannot use mesh '" + name + "': " + error + "; drawing a box");
+            index = ResolveMesh("box", owner);
+        }
+    }
+    byName_[name] = index;
+    return index;
+}
+
+int GlResources::upload(const MeshData& data) {
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    m.boundsCentre = (data.boundsMin + data.boundsMax) * 0.5f;
+    m.boundsRadius = (data.boundsMax - data.boundsMin).magnitude() * 0.5f;
+    meshes_.push_back(m);
+    return static_cast<int>(meshes_.size()) - 1;
+}
+
+}  // namespace unseen

@@ -1,0 +1,25 @@
+#pragma once
+// A point or spot light. Spot lights shine along the object's forward axis (the player's flashlight).
+#include "engine/core/component.h"
+#include "engine/core/reflection.h"
+
+namespace unseen {
+
+enum class LightType : int { Point = 0, Spot = 1 };
+
+class Light : public Component {
+public:
+    LightType lightType = LightType::Point;  // "type" names the component in scene files
+    Color color{1.0f, 0.93f, 0.8f, 1};
+    float intensity = 1;
+    float range = 10;       // metres; no light beyond
+    float spotAngle = 40;   // full cone angle, degrees
+    float innerSpotAngle = 25;  // full angle of the cone's bright core, degrees
+    bool shadows = false;   // spot lights only
+
+    static void Reflect(TypeBuilder<Light>& b);
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace unseen

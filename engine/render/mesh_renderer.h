@@ -1,0 +1,39 @@
+#pragma once
+// Draws a mesh with one material: a colour, an optional albedo texture and an emission.
+#include <memory>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/reflection.h"
+#include "engine/render/texture.h"
+
+namespace unseen {
+
+class MeshRenderer : public Component {
+public:
+    // A primitive ("box", "plane", "sphere", "capsule", "cylinder") or a content path to a .gltf/.glb.
+    std::string mesh = "box";
+    Color color{0.6f, 0.6f, 0.6f, 1};
+    std::shared_ptr<Texture> albedoTexture;
+    Vec2 tiling{1, 1};  // texture repeats across the mesh
+    Color emissionColor{0, 0, 0, 1};
+    float emissionIntensity = 0;
+    bool castShadows = true;
+
+    static void Reflect(TypeBuilder<MeshRenderer>& b);
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Filled by the renderer: which of its meshes `mesh` resolved to, so a frame does no lookups.
+    struct RenderCache {
+        std::string resolvedName;
+        int meshIndex = -1;
+        bool resolved = false;
+    };
+    RenderCache& renderCache() { return cache_; }
+
+private:
+    RenderCache cache_;
+};
+
+}  // namespace unseen

@@ -1,0 +1,51 @@
+#include "engine/render/render_module.h"
+
+#include "engine/core/log.h"
+#include "engine/render/camera_rig.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/mesh_data.h"
+#include "engine/render/render_scene.h"
+#include "engine/render/sdl_window.h"
+#include "engine/render/texture.h"
+
+namespace unseen {
+
+void InstallRender(ModuleContext& context) {
+    World& world = context.world;
+    auto* scene = context.Keep(std::make_unique<RenderScene>());
+    world.services().Set<RenderScene>(scene);
+    auto* rig = context.Keep(std::make_unique<CameraRigSystem>());
+    world.AddSystem(FramePhase::AfterUpdate, rig, CameraRigSystem::kOrder);
+    if (context.config.headless) return;
+
+    // The language the platform module found, so both screens agree.
+    const Screen* before = world.services().Get<Screen>();
+    std::string language = before ? before->systemLanguage()
+                                  : (context.config.systemLanguage.empty() ? SystemLanguageFromEnvironment()
+                                                                           : context.config.systemLanguage);
+    std::unique_ptr<SdlWindow> opened = SdlWindow::Open(world, context.config, language);
+    if (!opened) {
+        Log::Warning("Running without a window: nothing is drawn");
+        return;
+    }
+    SdlWindow* window = context.Keep(std::move(opened));
+    world.services().Set<Screen>(window);
+    world.services().Set<SdlEventHub>(&window->events());
+    world.AddSystem(FramePhase::Input, window, SdlWindow::kPollOrder);
+    world.AddSystem(FramePhase::EndOfFrame, window);
+
+    world.assets().RegisterLoader<Texture>(&Texture::Load);
+    world.assets().RegisterLoader<MeshAsset>(&MeshAsset::Load);
+    std::string error;
+    std::unique_ptr<GlRenderer> made = GlRenderer::Create(world, window, error);
+    if (!made) {
+        Log::Error("Cannot start the renderer: " + error);
+        return;
+    }
+    GlRenderer* renderer = context.Keep(std::move(made));
+    renderer->setScreenshotPath(context.config.screenshotPath);
+    world.services().Set<Overlay>(&renderer->overlay());
+    world.AddSystem(FramePhase::Render, renderer);
+}
+
+}  // namespace unseen

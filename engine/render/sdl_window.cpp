@@ -1,0 +1,177 @@
+#include "engine/render/sdl_window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace unseen {
+
+namespace {
+
+Uint32 FullscreenFlags(FullScreenMode mode) {
+    switch (mode) {
+        case FullScreenMode::ExclusiveFullScreen: return SDL_WINDOW_FULLSCREEN;
+        case FullScreenMode::FullScreenWindow: return SDL_WINDOW_FULLSCREEN_DESKTOP;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(World& world, bool mobile, std::string language)
+    : world_(world), mobile_(mobile), language_(std::move(language)), frameStart_(std::chrono::steady_clock::now()) {}
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(World& world, const AppConfig& config, const std::string& systemLanguage) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("Cannot open the window (no display?): ") + SDL_GetError() + "; run with --headless");
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> w(new SdlWindow(world, config.mobile, systemLanguage));
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    int width = std::max(config.width, 64), height = std::max(config.height, 64);
+    w->mode_ = config.fullscreenRequested ? FullScreenMode::FullScreenWindow : FullScreenMode::Windowed;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | FullscreenFlags(w->mode_);
+    w->window_ = SDL_CreateWindow("Unseen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!w->window_) {
+        Log::Error(std::string("Cannot create the window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        Log::Error(std::string("Cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+        SDL_DestroyWindow(w->window_);
+        w->window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    w->current_ = {width, height, 60};
+    SDL_DisplayMode dm;
+    if (SDL_GetCurrentDisplayMode(0, &dm) == 0 && dm.refresh_rate > 0) w->current_.refreshRate = dm.refresh_rate;
+    w->SetVSyncCount(1);
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+void SdlWindow::Present() { SDL_GL_SwapWindow(window_); }
+
+void SdlWindow::OnFrame(FramePhase phase, World&) {
+    if (phase == FramePhase::Input) pollEvents();
+    else if (phase == FramePhase::EndOfFrame) paceFrame();
+}
+
+void SdlWindow::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        hub_.Dispatch(e);
+        if (e.type == SDL_QUIT) {
+            world_.Quit();
+        } else if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world_.SetApplicationFocus(true);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world_.SetApplicationFocus(false);
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && mode_ == FullScreenMode::Windowed) {
+                // The player dragged the window edge: render at the new size.
+                current_.width = std::max(e.window.data1, 1);
+                current_.height = std::max(e.window.data2, 1);
+            }
+        }
+    }
+}
+
+void SdlWindow::paceFrame() {
+    using namespace std::chrono;
+    if (targetFrameRate_ > 0 && vSync_ == 0) {
+        auto budget = duration_cast<steady_clock::duration>(duration<double>(1.0 / targetFrameRate_));
+        auto deadline = frameStart_ + budget;
+        auto now = steady_clock::now();
+        if (now < deadline) {
+            std::this_thread::sleep_until(deadline);
+            frameStart_ = deadline;
+        } else {
+            frameStart_ = now;  // a late frame does not make the next one short
+        }
+    } else {
+        frameStart_ = steady_clock::now();
+    }
+}
+
+std::vector<Resolution> SdlWindow::resolutions() const {
+    std::vector<Resolution> out;
+    int display = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
+    int n = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < n; ++i) {
+        SDL_DisplayMode dm;
+        if (SDL_GetDisplayMode(display, i, &dm) != 0) continue;
+        Resolution r{dm.w, dm.h, dm.refresh_rate > 0 ? dm.refresh_rate : 60};
+        if (std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
+    }
+    if (out.empty()) out.push_back(current_);
+    std::sort(out.begin(), out.end(), [](const Resolution& a, const Resolution& b) {
+        return a.width != b.width ? a.width < b.width : a.height != b.height ? a.height < b.height : a.refreshRate < b.refreshRate;
+    });
+    return out;
+}
+
+void SdlWindow::applyMode(FullScreenMode mode) {
+    if (mode == FullScreenMode::ExclusiveFullScreen) {
+        SDL_DisplayMode want{0, current_.width, current_.height, current_.refreshRate, nullptr}, got;
+        int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        if (SDL_GetClosestDisplayMode(display, &want, &got)) SDL_SetWindowDisplayMode(window_, &got);
+    }
+    if (SDL_SetWindowFullscreen(window_, FullscreenFlags(mode)) != 0)
+        Log::Warning(std::string("Cannot change the window mode: ") + SDL_GetError());
+    if (mode == FullScreenMode::MaximizedWindow) SDL_MaximizeWindow(window_);
+    else if (mode == FullScreenMode::Windowed) SDL_SetWindowSize(window_, current_.width, current_.height);
+    mode_ = mode;
+}
+
+void SdlWindow::SetResolution(int width, int height, FullScreenMode mode) {
+    if (width <= 0 || height <= 0) {
+        Log::Warning("Ignoring the resolution " + std::to_string(width) + "x" + std::to_string(height));
+        return;
+    }
+    // The frame is rendered at this size; in full-screen window mode it is scaled to the desktop.
+    current_.width = width;
+    current_.height = height;
+    applyMode(mode);
+}
+
+void SdlWindow::SetFullScreenMode(FullScreenMode mode) {
+    if (mode != mode_) applyMode(mode);
+}
+
+void SdlWindow::SetVSyncCount(int count) {
+    vSync_ = count > 0 ? 1 : 0;
+    if (SDL_GL_SetSwapInterval(vSync_) != 0 && vSync_) Log::Warning(std::string("Vertical sync is not available: ") + SDL_GetError());
+}
+
+void SdlWindow::SetCursorLockState(CursorLockMode mode) {
+    lock_ = mode;
+    SDL_SetRelativeMouseMode(mode == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowGrab(window_, mode == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
+    if (mode != CursorLockMode::Locked) SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlWindow::SetCursorVisible(bool visible) {
+    cursorVisible_ = visible;
+    // Relative mouse mode hides the cursor by itself.
+    if (lock_ != CursorLockMode::Locked) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+}  // namespace unseen
