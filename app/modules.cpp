@@ -7,8 +7,10 @@
 #include "engine/audio/audio_module.h"
 #include "engine/core/core_types.h"
 #include "engine/input/input_module.h"
+#include "engine/nav/nav_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/platform/platform_module.h"
+#include "engine/render/render_module.h"
 #include "engine/ui/ui_module.h"
 #include "game/game_types.h"
 
@@ -16,7 +18,9 @@ namespace unseen {
 
 void RegisterAllTypes(TypeRegistry& registry) {
     RegisterCoreTypes(registry);
+    RegisterRenderTypes(registry);
     RegisterPhysicsTypes(registry);
+    RegisterNavTypes(registry);
     RegisterAnimTypes(registry);
     RegisterAudioTypes(registry);
     RegisterInputTypes(registry);
@@ -27,7 +31,9 @@ void RegisterAllTypes(TypeRegistry& registry) {
 
 void InstallModules(ModuleContext& context) {
     InstallPlatform(context);
+    InstallRender(context);
     InstallPhysics(context);
+    InstallNavigation(context);
     InstallAnim(context);
     InstallAudio(context);
     InstallInput(context);

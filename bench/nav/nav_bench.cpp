@@ -1,0 +1,176 @@
+// Navigation costs for a level-sized scene (a few hundred static boxes): the bake, one crowd update
+// with one agent chasing the player, and one physics step plus one crowd update with the player's
+// capsule and twenty trigger volumes, with the heap allocations of such a frame once warmed up.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/core_types.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/nav/nav_bake.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_module.h"
+#include "engine/nav/navigation_server.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/physics_module.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/static_geometry.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// Counts every allocation of the process; the measured frames must add none.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace unseen {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kLoopRadius = 20.0f;
+
+// Floor, 300 props and wall pieces, twenty trigger volumes on the loop the player walks, the
+// player's capsule and the enemy's agent. The navigation mesh is baked with no cache.
+struct Level {
+    explicit Level(bool withPhysics) : server("") {
+        Log::SetConsoleEnabled(false);
+        RegisterCoreTypes(registry);
+        RegisterPhysicsTypes(registry);
+        RegisterNavTypes(registry);
+        world = std::make_unique<World>(registry, assets);
+        if (withPhysics) {
+            physics = std::make_unique<PhysicsWorld>(*world);
+            world->services().Set<PhysicsWorld>(physics.get());
+        }
+        world->services().Set<NavigationServer>(&server);
+        box("Floor", {0, -0.5f, 0}, {120, 1, 120}, false);
+        for (int i = 0; i < 300; ++i) {
+            float x = -45.0f + static_cast<float>(i % 20) * 4.7f;
+            float z = -45.0f + static_cast<float>(i / 20) * 6.3f;
+            float r = std::sqrt(x * x + z * z);
+            if (std::fabs(r - kLoopRadius) < 2.5f) z += 5.0f;
+            box("Prop", {x, 1, z}, {1.5f, 2, 1.5f}, false);
+        }
+        for (int i = 0; i < 20; ++i) {
+            float a = 2 * kPi * static_cast<float>(i) / 20;
+            box("Zone", {std::cos(a) * kLoopRadius, 1, std::sin(a) * kLoopRadius}, {2, 2, 2}, true);
+        }
+        GatherStaticGeometry(*world, vertices, triangles);
+        server.Build(vertices, triangles, NavBakeSettings{}, "bench");
+
+        GameObject* p = world->CreateObject("Player");
+        p->transform().setPosition({kLoopRadius, 0.1f, 0});
+        player = p->AddComponent<CharacterController>();
+        player->center = {0, 1, 0};
+        GameObject* e = world->CreateObject("Enemy");
+        e->transform().setPosition({-kLoopRadius, 0, 0});
+        enemy = e->AddComponent<NavMeshAgent>();
+        enemy->speed = 6;
+        world->time().deltaTime = kDt;
+        for (int i = 0; i < 240; ++i) Frame();  // settle and warm every pool and list
+    }
+    ~Level() {
+        world.reset();
+        physics.reset();
+    }
+
+    void box(const char* name, Vec3 at, Vec3 size, bool trigger) {
+        GameObject* o = world->CreateObject(name);
+        o->transform().setPosition(at);
+        auto* b = o->AddComponent<BoxCollider>();
+        b->size = size;
+        b->isTrigger = trigger;
+    }
+
+    // The player walks the loop; the enemy's destination follows it every frame and its speed is
+    // written every frame, as the chase does.
+    void Frame() {
+        angle += 3.0f * kDt / kLoopRadius;
+        Vec3 target{std::cos(angle) * kLoopRadius, 0, std::sin(angle) * kLoopRadius};
+        Vec3 here = player->transform().position();
+        if (physics) {
+            player->Move(Vec3{target.x - here.x, -2 * kDt, target.z - here.z});
+            physics->Step(kDt);
+        } else {
+            player->transform().setPosition(target);
+        }
+        enemy->speed = 6.0f + std::fmod(angle, 1.0f);
+        enemy->SetDestination(player->transform().position());
+        server.Step(kDt);
+    }
+
+    TypeRegistry registry;
+    AssetStore assets;
+    NavigationServer server;
+    std::unique_ptr<World> world;
+    std::unique_ptr<PhysicsWorld> physics;
+    std::vector<float> vertices;
+    std::vector<int> triangles;
+    CharacterController* player = nullptr;
+    NavMeshAgent* enemy = nullptr;
+    float angle = 0;
+};
+
+void BM_BakeLevel(benchmark::State& state) {
+    Level level(false);
+    std::vector<unsigned char> data;
+    std::string error;
+    for (auto _ : state) {
+        bool ok = BakeNavMesh(level.vertices, level.triangles, NavBakeSettings{}, data, error);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["triangles"] = static_cast<double>(level.triangles.size() / 3);
+    state.counters["tile_bytes"] = static_cast<double>(data.size());
+}
+BENCHMARK(BM_BakeLevel)->Unit(benchmark::kMillisecond);
+
+void BM_CrowdUpdateOneAgent(benchmark::State& state) {
+    Level level(false);
+    long frames = 0;
+    long before = gAllocations.load();
+    for (auto _ : state) {
+        level.Frame();
+        ++frames;
+    }
+    long allocations = gAllocations.load() - before;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["agent_on_mesh"] = level.enemy->isOnNavMesh();
+}
+BENCHMARK(BM_CrowdUpdateOneAgent)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsStepPlusCrowd(benchmark::State& state) {
+    Level level(true);
+    long frames = 0;
+    long before = gAllocations.load();
+    for (auto _ : state) {
+        level.Frame();
+        ++frames;
+    }
+    long allocations = gAllocations.load() - before;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["enemy_to_player_m"] =
+        Distance(level.enemy->transform().position(), level.player->transform().position());
+}
+BENCHMARK(BM_PhysicsStepPlusCrowd)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace unseen
+
+BENCHMARK_MAIN();
