@@ -158,7 +158,7 @@ void SdlWindow::SetFullScreenMode(FullScreenMode mode) {
 
 void SdlWindow::SetVSyncCount(int count) {
     vSync_ = count > 0 ? 1 : 0;
-    if (SDL_GL_SetSwapInterval(vSync_) != 0 && vSync_) Log::Warning(std::string("Vertical sync is not available: ") + SDL_GetError());
+    if (SDL_GL_SetSwapInterval(vSync_) != 0 && vSync_) Log::Info(std::string("Vertical sync is not available: ") + SDL_GetError());
 }
 
 void SdlWindow::SetCursorLockState(CursorLockMode mode) {
