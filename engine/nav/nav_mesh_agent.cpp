@@ -206,8 +206,9 @@ Vec3 NavMeshAgent::nextPosition() const {
 }
 
 void NavMeshAgent::BeforeCrowdStep() {
-    // Someone else moved the object (a teleport by game code): the agent follows it there.
-    if (transform().version() != _seenTransformVersion) {
+    // Someone else moved the object (a teleport by game code): the agent follows it there. Without
+    // updatePosition the object is the game's own business.
+    if (updatePosition && transform().version() != _seenTransformVersion) {
         _seenTransformVersion = transform().version();
         if ((transform().position() - _writtenPosition).sqrMagnitude() > 1e-6f) {
             Vec3 wanted = agentPositionOfObject();

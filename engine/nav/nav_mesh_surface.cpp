@@ -5,7 +5,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation_server.h"
+#include "engine/physics/body_kind.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/static_geometry.h"
 
 namespace unseen {
@@ -49,6 +52,27 @@ NavBakeSettings NavMeshSurface::settings() const {
     return s;
 }
 
+namespace {
+
+// A solid collider on an agent with no Rigidbody above it counts as level geometry: it would be
+// baked in as a pillar where the agent starts. Said once per bake so the scene can be fixed.
+void WarnAboutAgentsBakedAsGeometry(World& world) {
+    for (NavMeshAgent* agent : world.FindObjectsOfType<NavMeshAgent>()) {
+        std::vector<Collider*> colliders;
+        agent->gameObject().GetComponentsInChildren<Collider>(colliders);
+        for (Collider* c : colliders) {
+            if (!c->enabled() || c->isTrigger || ClassifyCollider(*c) != BodyKind::Static) continue;
+            Log::Warning("NavMeshAgent on '" + agent->gameObject().path() + "': its collider on '" +
+                         c->gameObject().path() +
+                         "' has no Rigidbody, so it is baked into the navigation mesh as an obstacle; give it a "
+                         "kinematic Rigidbody");
+            break;
+        }
+    }
+}
+
+}  // namespace
+
 void NavMeshSurface::OnEnable() {
     auto* server = world().services().Get<NavigationServer>();
     if (!server) {
@@ -63,6 +87,7 @@ void NavMeshSurface::OnEnable() {
     std::vector<float> vertices;
     std::vector<int> triangles;
     GatherStaticGeometry(world(), vertices, triangles);
+    WarnAboutAgentsBakedAsGeometry(world());
     _triangleCount = static_cast<int>(triangles.size() / 3);
     std::string label = gameObject().scene() ? gameObject().scene()->name() : std::string();
     label = label.empty() ? gameObject().path() : label;

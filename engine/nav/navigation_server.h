@@ -68,8 +68,9 @@ public:
     // ---- queries ----
     // The nearest point of the mesh within `maxDistance` of `source`.
     bool SamplePosition(Vec3 source, float maxDistance, Vec3& out) const;
-    // Corners of the shortest path; a target off the mesh or out of reach gives a partial path
-    // that ends at the nearest reachable point. Returns whether a path (complete or partial) exists.
+    // Corners of the shortest path from the mesh point nearest `from` to the one nearest `to`; a
+    // target out of reach gives a partial path that ends at the nearest reachable point. Returns
+    // whether a path (complete or partial) exists.
     bool CalculatePath(Vec3 from, Vec3 to, NavMeshPath& path) const;
     // The nearest polygon and point inside a box of half size `halfExtents` around `point`.
     bool FindNearest(Vec3 point, Vec3 halfExtents, dtPolyRef& ref, Vec3& nearest) const;

@@ -239,5 +239,22 @@ TEST_F(NavAgent, AgentsEnabledBeforeTheMeshJoinWhenItIsBuilt) {
     EXPECT_TRUE(agent->isOnNavMesh());
 }
 
+TEST_F(NavAgent, AgentWithASolidColliderAndNoRigidbodyIsReported) {
+    Floor();
+    NavMeshAgent* agent = Agent("Enemy", {2, 0, 2});
+    auto* body = agent->gameObject().AddComponent<BoxCollider>();
+    body->size = {1, 2, 1};
+    NavMeshAgent* ghost = Agent("Ghost", {-2, 0, -2});
+    auto* volume = ghost->gameObject().AddComponent<BoxCollider>();
+    volume->isTrigger = true;  // trigger volumes are never geometry
+    NavMeshAgent* carried = Agent("Carried", {-2, 0, 2});
+    carried->gameObject().AddComponent<Rigidbody>()->isKinematic = true;
+    carried->gameObject().AddComponent<BoxCollider>()->size = {1, 2, 1};
+    LogCapture log;
+    Surface();
+    ASSERT_EQ(log.count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "'Enemy'"));
+}
+
 }  // namespace
 }  // namespace unseen::test

@@ -16,6 +16,7 @@
 #include "engine/nav/navigation_server.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/primitive_colliders.h"
+#include "engine/physics/rigidbody.h"
 #include "tests/support/temp_dir.h"
 
 namespace unseen::test {
