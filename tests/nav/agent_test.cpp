@@ -256,5 +256,20 @@ TEST_F(NavAgent, AgentWithASolidColliderAndNoRigidbodyIsReported) {
     EXPECT_TRUE(log.contains(LogLevel::Warning, "'Enemy'"));
 }
 
+TEST_F(NavAgent, WithoutUpdatePositionTheObjectIsLeftToTheGame) {
+    Floor();
+    Surface();
+    NavMeshAgent* agent = Agent("Enemy", {-5, 0, 0}, 4);
+    agent->updatePosition = false;
+    ASSERT_TRUE(agent->SetDestination({5, 0, 0}));
+    for (int i = 0; i < 60; ++i) {
+        agent->transform().setPosition({0, 0, -8});  // game code places the object itself
+        Tick();
+    }
+    EXPECT_EQ(agent->transform().position(), (Vec3{0, 0, -8}));
+    EXPECT_GT(agent->nextPosition().x, -3.0f) << "the agent itself walked on";
+    EXPECT_NEAR(agent->nextPosition().z, 0.0f, 0.1f);
+}
+
 }  // namespace
 }  // namespace unseen::test
