@@ -133,6 +133,7 @@ std::shared_ptr<MeshAsset> MeshAsset::Load(const std::string& fullPath, std::str
     bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, fullPath)
                      : loader.LoadASCIIFromFile(&model, &err, &warn, fullPath);
     if (!ok) {
+        while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
         error = fullPath + ": " + (err.empty() ? "cannot read the glTF file" : err);
         return nullptr;
     }

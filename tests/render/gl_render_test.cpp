@@ -1,0 +1,231 @@
+// Renders small scenes under a private Xvfb with Mesa and checks the pictures.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/core_types.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_module.h"
+#include "engine/render/render_scene.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/sdl_window.h"
+#include "engine/render/texture.h"
+#include "tests/render/xvfb_display.h"
+#include "tests/support/temp_dir.h"
+
+namespace unseen {
+namespace {
+
+constexpr int kW = 320, kH = 180;
+
+struct Image {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    // 0..1, Rec. 601 weights.
+    float luma(int x, int y) const {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255.0f;
+    }
+    float lumaAt(Vec3 screen) const { return luma(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
+    const uint8_t* px(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
+};
+
+class GlRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        display_ = new test::XvfbDisplay();
+        ready_ = display_->Start(whyNot_);
+    }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!ready_) GTEST_SKIP() << "no X display for GL tests: " << whyNot_;
+        RegisterCoreTypes(registry_);
+        RegisterRenderTypes(registry_);
+        world_ = std::make_unique<World>(registry_, assets_);
+        world_->time().fixedDeltaTime = 1.0f / 60.0f;
+        world_->services().Set<RenderScene>(&scene_);
+        AppConfig config;
+        config.width = kW;
+        config.height = kH;
+        window_ = SdlWindow::Open(*world_, config, "English");
+        ASSERT_TRUE(window_) << "Xvfb runs but no GL window opened";
+        world_->services().Set<Screen>(window_.get());
+        std::string error;
+        renderer_ = GlRenderer::Create(*world_, window_.get(), error);
+        ASSERT_TRUE(renderer_) << error;
+
+        // Plain look: no vignette or grain, so pixels compare exactly.
+        settings_ = world_->CreateObject("Settings")->AddComponent<RenderSettings>();
+        settings_->vignetteStrength = 0;
+        settings_->filmGrainStrength = 0;
+        settings_->ambientColor = {0.05f, 0.05f, 0.05f, 1};
+        settings_->fogMode = FogMode::Linear;
+        settings_->fogStartDistance = 6;
+        settings_->fogEndDistance = 20;
+        settings_->fogColor = {0.2f, 0.2f, 0.25f, 1};
+        settings_->clearColor = {0, 0, 0, 1};
+
+        GameObject* cam = world_->CreateObject("Main Camera");
+        cam->setTag("MainCamera");
+        cam->transform().setPosition({0, 1, 0});
+        camera_ = cam->AddComponent<Camera>();
+        camera_->fieldOfView = 60;
+    }
+    void TearDown() override {
+        renderer_.reset();
+        world_.reset();
+        window_.reset();
+    }
+
+    MeshRenderer* Mesh(const char* name, const char* mesh, Vec3 position, Vec3 scale, Color color) {
+        GameObject* o = world_->CreateObject(name);
+        o->transform().setPosition(position);
+        o->transform().setLocalScale(scale);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->color = color;
+        return r;
+    }
+    Light* AddLight(LightType type, Vec3 position, Vec3 aimAt, float intensity, float range, float angle = 30) {
+        GameObject* o = world_->CreateObject("Light");
+        o->transform().setPosition(position);
+        if ((aimAt - position).sqrMagnitude() > 0) o->transform().setRotation(Quat::LookRotation(aimAt - position));
+        auto* l = o->AddComponent<Light>();
+        l->lightType = type;
+        l->color = {1, 1, 1, 1};
+        l->intensity = intensity;
+        l->range = range;
+        l->spotAngle = angle;
+        l->innerSpotAngle = angle * 0.5f;
+        return l;
+    }
+    Image Render() {
+        world_->Tick(1.0f / 60.0f);
+        renderer_->RenderFrame(*world_, kW, kH);
+        Image img;
+        EXPECT_TRUE(renderer_->ReadLastFrame(img.rgba, img.w, img.h));
+        EXPECT_EQ(img.w, kW);
+        EXPECT_EQ(img.h, kH);
+        return img;
+    }
+
+    static test::XvfbDisplay* display_;
+    static bool ready_;
+    static std::string whyNot_;
+
+    TypeRegistry registry_;
+    AssetStore assets_;
+    RenderScene scene_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<GlRenderer> renderer_;
+    RenderSettings* settings_ = nullptr;
+    Camera* camera_ = nullptr;
+};
+
+test::XvfbDisplay* GlRenderTest::display_ = nullptr;
+bool GlRenderTest::ready_ = false;
+std::string GlRenderTest::whyNot_;
+
+TEST_F(GlRenderTest, ALitBoxIsBrighterThanTheFogBehindIt) {
+    Mesh("Box", "box", {0, 1, 3}, Vec3::one(), {0.8f, 0.8f, 0.8f, 1});
+    Mesh("Far Wall", "box", {0, 1, 40}, {80, 40, 1}, {0.8f, 0.8f, 0.8f, 1});
+    Light* lamp = AddLight(LightType::Point, {0, 1.5f, 1.2f}, {0, 1.5f, 1.2f}, 2, 6);
+    Image lit = Render();
+    Vec3 boxPx = camera_->WorldToScreenPoint({0, 1, 2.5f});
+    Vec3 fogPx{20, 20, 0};
+    EXPECT_GT(lit.lumaAt(boxPx), lit.lumaAt(fogPx) + 0.15f);
+    // The far wall has turned into the fog colour.
+    const uint8_t* fog = lit.px(20, 20);
+    EXPECT_NEAR(fog[0] / 255.0f, 0.2f, 0.03f);
+    EXPECT_NEAR(fog[2] / 255.0f, 0.25f, 0.03f);
+
+    lamp->setEnabled(false);
+    Image dark = Render();
+    EXPECT_GT(lit.lumaAt(boxPx), dark.lumaAt(boxPx) + 0.2f) << "the light adds to the box";
+}
+
+TEST_F(GlRenderTest, ASpotLightLightsWhatItPointsAt) {
+    Mesh("Wall", "box", {0, 1, 5}, {20, 20, 0.2f}, {0.8f, 0.8f, 0.8f, 1});
+    settings_->fogMode = FogMode::Off;
+    Vec3 left{-2, 1, 4.9f}, right{2, 1, 4.9f};
+    Light* spot = AddLight(LightType::Spot, {0, 1, 0}, left, 3, 12, 20);
+    struct Case {
+        const char* what;
+        Vec3 aim, lit, unlit;
+    };
+    const Case cases[] = {{"aimed left", left, left, right}, {"aimed right", right, right, left}};
+    for (const auto& c : cases) {
+        spot->transform().setRotation(Quat::LookRotation(c.aim - spot->transform().position()));
+        Image img = Render();
+        float litLuma = img.lumaAt(camera_->WorldToScreenPoint(c.lit));
+        float unlitLuma = img.lumaAt(camera_->WorldToScreenPoint(c.unlit));
+        EXPECT_GT(litLuma, 0.25f) << c.what;
+        EXPECT_LT(unlitLuma, 0.1f) << c.what;
+    }
+}
+
+TEST_F(GlRenderTest, TheCameraDoesNotSeeWhatIsBehindIt) {
+    MeshRenderer* glow = Mesh("Glow", "box", {0, 1, -3}, Vec3::one(), {0, 0, 0, 1});
+    glow->emissionColor = {1, 1, 1, 1};
+    glow->emissionIntensity = 1;
+    settings_->fogMode = FogMode::Off;
+    struct Case {
+        const char* what;
+        float yaw;
+        bool seen;
+    };
+    const Case cases[] = {{"facing away", 0, false}, {"turned round", 180, true}};
+    for (const auto& c : cases) {
+        camera_->transform().setRotation(Quat::Euler(0, c.yaw, 0));
+        Image img = Render();
+        float brightest = 0;
+        for (int y = 0; y < img.h; y += 2)
+            for (int x = 0; x < img.w; x += 2) brightest = std::max(brightest, img.luma(x, y));
+        if (c.seen) EXPECT_GT(img.luma(kW / 2, kH / 2), 0.9f) << c.what;
+        else EXPECT_LT(brightest, 0.05f) << c.what;
+    }
+}
+
+TEST_F(GlRenderTest, OverlayQuadsAndScreenshotsUseTopLeftPixels) {
+    renderer_->overlay().AddQuad(OverlayQuad{0, 0, 80, 40, {1, 0, 0, 1}});
+    Image img = Render();
+    EXPECT_GT(img.px(10, 10)[0], 240);
+    EXPECT_LT(img.px(10, kH - 10)[0], 20);
+
+    test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(renderer_->SaveLastFrame(dir.file("shot.png"), error)) << error;
+    auto shot = Texture::Load(dir.file("shot.png"), error);
+    ASSERT_TRUE(shot) << error;
+    ASSERT_EQ(shot->width, kW);
+    EXPECT_GT(shot->rgba[(10 * kW + 10) * 4], 240) << "the file's first row is the top of the screen";
+
+    // The lists are per frame: the next frame has no quad.
+    Image next = Render();
+    EXPECT_LT(next.px(10, 10)[0], 20);
+}
+
+TEST_F(GlRenderTest, AMeshThatCannotLoadIsLoggedAndDrawnAsABox) {
+    MeshRenderer* broken = Mesh("Broken", "models/missing.glb", {0, 1, 3}, Vec3::one(), {0, 0, 0, 1});
+    broken->emissionColor = {1, 1, 1, 1};
+    broken->emissionIntensity = 1;
+    world_->assets().RegisterLoader<MeshAsset>(&MeshAsset::Load);
+    LogCapture log;
+    Image img = Render();
+    EXPECT_TRUE(log.contains(LogLevel::Error, "Broken")) << "the log names the object";
+    EXPECT_TRUE(log.contains(LogLevel::Error, "models/missing.glb"));
+    EXPECT_GT(img.luma(kW / 2, kH / 2), 0.9f);
+}
+
+}  // namespace
+}  // namespace unseen
