@@ -1,5 +1,6 @@
 #include "game/flow/flow_types.h"
 
+#include "game/flow/MobileDisableAutoSwitchControls.h"
 #include "game/flow/MobileElementDisabler.h"
 #include "game/flow/MobileManager.h"
 #include "game/flow/PlatformManager.h"
@@ -12,6 +13,7 @@ void RegisterFlowTypes(TypeRegistry& registry) {
     registry.Component<MobileManager>("MobileManager");
     registry.Component<MobileElementDisabler>("MobileElementDisabler");
     registry.Component<SetPhysicsLayersMatrix>("SetPhysicsLayersMatrix");
+    registry.Component<MobileDisableAutoSwitchControls>("MobileDisableAutoSwitchControls");
 }
 
 }  // namespace unseen
