@@ -11,7 +11,6 @@
 #include "engine/physics/physics_module.h"
 #include "engine/platform/platform_module.h"
 #include "engine/render/render_module.h"
-#include "engine/render/render_module.h"
 #include "engine/ui/ui_module.h"
 #include "game/game_types.h"
 
@@ -19,7 +18,6 @@ namespace unseen {
 
 void RegisterAllTypes(TypeRegistry& registry) {
     RegisterCoreTypes(registry);
-    RegisterRenderTypes(registry);
     RegisterRenderTypes(registry);
     RegisterPhysicsTypes(registry);
     RegisterNavTypes(registry);
@@ -33,7 +31,6 @@ void RegisterAllTypes(TypeRegistry& registry) {
 
 void InstallModules(ModuleContext& context) {
     InstallPlatform(context);
-    InstallRender(context);
     InstallRender(context);
     InstallPhysics(context);
     InstallNavigation(context);
