@@ -9,7 +9,10 @@
 
 namespace unseen {
 
-void RegisterInputTypes(TypeRegistry& registry) { registry.Component<PlayerInput>("PlayerInput"); }
+void RegisterInputTypes(TypeRegistry& registry) {
+    registry.Record<BindingOverrideEntry>("BindingOverrideEntry");
+    registry.Component<PlayerInput>("PlayerInput");
+}
 
 void InstallInput(ModuleContext& context) {
     World& world = context.world;

@@ -16,11 +16,18 @@ ArgKind MessageArgFor(const InputAction& a) {
 }
 }  // namespace
 
+void BindingOverrideEntry::Reflect(TypeBuilder<BindingOverrideEntry>& b) {
+    b.field("action", &BindingOverrideEntry::action)
+        .field("binding", &BindingOverrideEntry::binding)
+        .field("processors", &BindingOverrideEntry::processors);
+}
+
 void PlayerInput::Reflect(TypeBuilder<PlayerInput>& b) {
     b.field("actions", &PlayerInput::actions)
         .field("defaultMap", &PlayerInput::defaultMap)
         .field("defaultControlScheme", &PlayerInput::defaultControlScheme)
         .field("neverAutoSwitchControlSchemes", &PlayerInput::neverAutoSwitchControlSchemes)
+        .field("bindingOverrides", &PlayerInput::bindingOverrides)
         .field("_currentControlScheme", &PlayerInput::_currentControlScheme)
         .field("_currentActionMap", &PlayerInput::_currentActionMap)
         .method("SwitchCurrentActionMap", &PlayerInput::SwitchCurrentActionMap)
@@ -48,6 +55,13 @@ void PlayerInput::Awake() {
         a->started.Add(this, forward);
         a->performed.Add(this, forward);
         a->canceled.Add(this, forward);
+    }
+    for (size_t i = 0; i < bindingOverrides.size(); ++i) {
+        const BindingOverrideEntry& o = bindingOverrides[i];
+        InputAction* action = asset_->FindAction(o.action);
+        if (!action || !action->ApplyBindingOverride(o.binding, o.processors))
+            Log::Warning(describe() + ": bindingOverrides[" + std::to_string(i) + "] names no binding " + o.action + " #" +
+                         std::to_string(o.binding) + "; skipped");
     }
     std::string scheme = defaultControlScheme;
     if (scheme.empty() && !asset_->controlSchemes().empty()) scheme = asset_->controlSchemes().front().name;

@@ -18,6 +18,15 @@
 
 namespace unseen {
 
+// A binding override written in scene data, applied when the document is read (a scene without the
+// settings menu can still give the look bindings the processors the settings would).
+struct BindingOverrideEntry {
+    std::string action;      // name or "Map/Action"
+    int binding = 0;         // index among the action's bindings
+    std::string processors;  // replaces the binding's processor list
+    static void Reflect(TypeBuilder<BindingOverrideEntry>& b);
+};
+
 class PlayerInput : public Component, public InputUser {
 public:
     std::string actions = "input/PlayerControls.json";  // content path of the action document
@@ -25,6 +34,7 @@ public:
     // The scheme to start on; with neverAutoSwitchControlSchemes the player is held on it.
     std::string defaultControlScheme;
     bool neverAutoSwitchControlSchemes = false;
+    std::vector<BindingOverrideEntry> bindingOverrides;
 
     static void Reflect(TypeBuilder<PlayerInput>& b);
 

@@ -1,3 +1,4 @@
+#include "engine/core/log.h"
 #include "player_world.h"
 
 namespace unseen::test {
@@ -76,6 +77,20 @@ TEST_F(CameraTest, WithoutNormalizingAShortMouseDeltaIsIgnored) {
     Frames(2);
     EXPECT_NEAR(AngleDelta(before, yaw()), 0.0f, 1e-4f);
     EXPECT_FLOAT_EQ(controller->cameraPitch(), 0.0f);
+}
+
+TEST_F(CameraTest, SceneDataCanOverrideTheLookBindings) {
+    playerInputFields = R"js("bindingOverrides": [
+        {"action": "Gameplay/Look", "binding": 0, "processors": "invertVector2(invertX=false,invertY=true)"},
+        {"action": "Look", "binding": 7, "processors": "invertVector2"}])js";
+    LogCapture log;
+    Build();
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "bindingOverrides[1]")) << "a binding that does not exist is skipped";
+    float before = yaw();
+    Play(R"([{"frame": 1, "mouse": {"dx": 10, "dy": 10}}])");
+    Frames(2);
+    EXPECT_LT(controller->cameraPitch(), -5.0f) << "mouse up looks up";
+    EXPECT_GT(AngleDelta(before, yaw()), 5.0f) << "mouse right turns right";
 }
 
 TEST(ClampAngleTest, WrapsOnceThenClamps) {

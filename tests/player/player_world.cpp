@@ -40,7 +40,7 @@ void PlayerWorld::Build(const std::string& controllerFields, const std::string& 
       {"name": "Player", "tag": "Player", "layer": 8, "position": )" + playerPosition + R"(, "components": [
         {"type": "CharacterController", "height": 1.8, "radius": 0.4, "center": [0, 0.9, 0], "stepOffset": 0.35},
         {"type": "PlayerInputs"},
-        {"type": "PlayerInput"},
+        {"type": "PlayerInput")" + (playerInputFields.empty() ? "" : ", " + playerInputFields) + R"(},
         {"type": "Animator", "controller": "animations/player.controller.json"},
         {"type": "AudioSource", "playOnAwake": false},
         {"type": "FirstPersonController", "CameraTarget": "Player/CameraTarget", "GroundLayers": [0],

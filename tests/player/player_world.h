@@ -30,6 +30,7 @@ public:
     Vec3 position() const { return player->transform().position(); }
     float yaw() const { return player->transform().eulerAngles().y; }
 
+    std::string playerInputFields;  // JSON text of extra PlayerInput fields for Build
     TypeRegistry registry;
     AssetStore assets;
     HeadlessScreen screen{1280, 720};
