@@ -3,6 +3,8 @@
 // replaced global allocator; the goal is none).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -13,18 +15,7 @@
 #include "engine/anim/multi_aim_constraint.h"
 #include "engine/core/world.h"
 
-static std::atomic<long> g_allocations{0};
 
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -95,14 +86,14 @@ struct Scene {
 
 void BM_AnimatedFrame(benchmark::State& state) {
     Scene scene(200, 50);
-    long before = g_allocations.load();
+    long before = bench::AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         scene.world.Tick(1.0f / 60.0f);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames));
 }
 BENCHMARK(BM_AnimatedFrame)->Unit(benchmark::kMicrosecond);
 

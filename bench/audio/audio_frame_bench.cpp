@@ -4,6 +4,8 @@
 // none).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_counter.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -17,18 +19,7 @@
 #include "engine/audio/openal_backend.h"
 #include "engine/core/world.h"
 
-static std::atomic<long> g_allocations{0};
 
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace unseen {
 namespace {
@@ -61,7 +52,7 @@ void RunFrames(benchmark::State& state, std::unique_ptr<AudioBackend> backend) {
         sources.push_back(s);
     }
     world.Tick(1.0f / 60);
-    long before = g_allocations.load();
+    long before = bench::AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         float t = float(frames) / 60;
@@ -71,7 +62,7 @@ void RunFrames(benchmark::State& state, std::unique_ptr<AudioBackend> backend) {
         system.OnFrame(FramePhase::AfterUpdate, world);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = benchmark::Counter(double(g_allocations.load() - before) / double(frames ? frames : 1));
+    state.counters["allocs_per_frame"] = benchmark::Counter(double(bench::AllocationCount() - before) / double(frames ? frames : 1));
     state.counters["voices"] = 32;
 }
 

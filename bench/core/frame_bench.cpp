@@ -2,6 +2,8 @@
 // steady-state frame makes (counted by a replaced global allocator).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -9,18 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/world.h"
 
-static std::atomic<long> g_allocations{0};
 
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -69,13 +60,13 @@ struct Fixture {
 template <class PerFrame>
 void BM_FrameOver1000Objects(benchmark::State& state) {
     Fixture<PerFrame> f(1000);
-    long before = g_allocations.load();
+    long before = bench::AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         f.world.Tick(0);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(bench::AllocationCount() - before) / double(frames);
 }
 BENCHMARK_TEMPLATE(BM_FrameOver1000Objects, Counter)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_FrameOver1000Objects, Spinner)->Unit(benchmark::kMicrosecond);

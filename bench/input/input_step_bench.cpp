@@ -2,6 +2,8 @@
 // every step, and the heap allocations such a step makes (counted by a replaced global allocator).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -13,18 +15,7 @@
 #include "engine/platform/module_context.h"
 #include "game/player/PlayerInputs.h"
 
-static std::atomic<long> g_allocations{0};
 
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -68,14 +59,14 @@ void BM_PlayerInputStep(benchmark::State& state) {
         change();
         system.Step();
     }
-    long before = g_allocations.load();
+    long before = bench::AllocationCount();
     for (auto _ : state) {
         change();
         system.Step();
         benchmark::DoNotOptimize(inputs->move);
     }
     state.counters["allocs_per_step"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
     world.reset();
     modules.reset();
 }

@@ -3,6 +3,8 @@
 // capsule and twenty trigger volumes, with the heap allocations of such a frame once warmed up.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_counter.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -22,23 +24,9 @@
 #include "engine/physics/static_geometry.h"
 
 namespace {
-std::atomic<long> gAllocations{0};
 }  // namespace
 
 // Counts every allocation of the process; the measured frames must add none.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace unseen {
 namespace {
@@ -144,12 +132,12 @@ BENCHMARK(BM_BakeLevel)->Unit(benchmark::kMillisecond);
 void BM_CrowdUpdateOneAgent(benchmark::State& state) {
     Level level(false);
     long frames = 0;
-    long before = gAllocations.load();
+    long before = bench::AllocationCount();
     for (auto _ : state) {
         level.Frame();
         ++frames;
     }
-    long allocations = gAllocations.load() - before;
+    long allocations = bench::AllocationCount() - before;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["agent_on_mesh"] = level.enemy->isOnNavMesh();
 }
@@ -158,12 +146,12 @@ BENCHMARK(BM_CrowdUpdateOneAgent)->Unit(benchmark::kMicrosecond);
 void BM_PhysicsStepPlusCrowd(benchmark::State& state) {
     Level level(true);
     long frames = 0;
-    long before = gAllocations.load();
+    long before = bench::AllocationCount();
     for (auto _ : state) {
         level.Frame();
         ++frames;
     }
-    long allocations = gAllocations.load() - before;
+    long allocations = bench::AllocationCount() - before;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["enemy_to_player_m"] =
         Distance(level.enemy->transform().position(), level.player->transform().position());

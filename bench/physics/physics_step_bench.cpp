@@ -3,6 +3,8 @@
 // the step with trigger reports), plus the heap allocations such a frame makes once warmed up.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_counter.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -16,23 +18,9 @@
 #include "engine/physics/primitive_colliders.h"
 
 namespace {
-std::atomic<long> gAllocations{0};
 }  // namespace
 
 // Counts every allocation of the process; the frame loop below must add none.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace unseen {
 namespace {
@@ -120,12 +108,12 @@ struct Level {
 void BM_PhysicsFrame(benchmark::State& state) {
     Level level;
     long frames = 0;
-    long before = gAllocations.load();
+    long before = bench::AllocationCount();
     for (auto _ : state) {
         level.Frame();
         ++frames;
     }
-    long allocations = gAllocations.load() - before;
+    long allocations = bench::AllocationCount() - before;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["trigger_calls"] = static_cast<double>(level.counter->events);
     state.counters["bodies"] = level.physics->bodyCount();

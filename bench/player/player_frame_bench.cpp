@@ -2,6 +2,8 @@
 // and the heap allocations such a steady-state frame makes.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -16,17 +18,6 @@
 #include "engine/physics/physics_module.h"
 #include "engine/platform/screen.h"
 
-static std::atomic<long> g_allocations{0};
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -75,13 +66,13 @@ void BM_PlayerFrame(benchmark::State& state) {
     }
     world->Adopt(built, roots, world->activeScene());
     for (int i = 0; i < 120; ++i) world->Tick(0);
-    long before = g_allocations.load();
+    long before = bench::AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         world->Tick(0);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(bench::AllocationCount() - before) / double(frames);
     world->RemoveSystem(&script);
     world.reset();
 }
