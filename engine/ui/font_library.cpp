@@ -2,6 +2,8 @@
 
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cctype>
@@ -81,10 +83,18 @@ std::optional<FontFile> FindFontWithFontconfig(const std::string& family) {
 FontLibrary::FontLibrary(FontLocator locator) : locator_(std::move(locator)) {
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) Log::Error(std::string("UI text: SDL_ttf failed to start: ") + TTF_GetError());
+    if (FT_Init_FreeType(&freetype_) != 0) {
+        freetype_ = nullptr;
+        Log::Error("UI text: FreeType failed to start; text is rendered without the glyph cache");
+    }
 }
 
 FontLibrary::~FontLibrary() {
-    for (Opened& o : opened_) TTF_CloseFont(o.font);
+    for (Opened& o : opened_) {
+        o.glyphs.reset();
+        TTF_CloseFont(o.font);
+    }
+    if (freetype_) FT_Done_FreeType(freetype_);
     if (ttfReady_) TTF_Quit();
 }
 
@@ -115,10 +125,25 @@ const FontFile* FontLibrary::FileFor(FontFace face) {
 }
 
 TTF_Font* FontLibrary::Get(FontFace face, int pixelSize) {
+    Opened* o = open(face, pixelSize);
+    return o ? o->font : nullptr;
+}
+
+GlyphFont* FontLibrary::Glyphs(FontFace face, int pixelSize) {
+    Opened* o = open(face, pixelSize);
+    if (!o || !freetype_) return nullptr;
+    if (!o->glyphs) {
+        const FontFile& file = *resolve(face);  // open() succeeded, so the face resolved
+        o->glyphs = std::make_unique<GlyphFont>(freetype_, file.path, file.index, o->size);
+    }
+    return o->glyphs->ok() ? o->glyphs.get() : nullptr;
+}
+
+FontLibrary::Opened* FontLibrary::open(FontFace face, int pixelSize) {
     if (!ttfReady_) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, 512);
-    for (const Opened& o : opened_)
-        if (o.face == face && o.size == pixelSize) return o.font;
+    for (Opened& o : opened_)
+        if (o.face == face && o.size == pixelSize) return &o;
     const std::optional<FontFile>& file = resolve(face);
     TTF_Font* font = file ? TTF_OpenFontIndex(file->path.c_str(), pixelSize, file->index) : nullptr;
     if (!font) {
@@ -129,9 +154,10 @@ TTF_Font* FontLibrary::Get(FontFace face, int pixelSize) {
         reportedNoFont_ = true;
         return nullptr;
     }
+    // Light hinting here and in GlyphFont: both paths must raster alike.
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    opened_.push_back({face, pixelSize, font});
-    return font;
+    opened_.push_back({face, pixelSize, font, nullptr});
+    return &opened_.back();
 }
 
 }  // namespace unseen

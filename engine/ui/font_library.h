@@ -3,10 +3,12 @@
 // has a preferred family found through fontconfig; a missing family falls back to the Latin one with
 // one warning, so text still shows (as boxes) instead of vanishing.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/ui/glyph_cache.h"
 #include "engine/ui/unicode_text.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -37,6 +39,9 @@ public:
 
     // Null only when no font at all could be opened (logged once).
     TTF_Font* Get(FontFace face, int pixelSize);
+    // The same font for shaping and cached glyphs; null under the same condition as Get.
+    GlyphFont* Glyphs(FontFace face, int pixelSize);
+    GlyphShaper& shaper() { return shaper_; }
     // The file a face resolved to (after fallback); empty when none.
     const FontFile* FileFor(FontFace face);
 
@@ -49,14 +54,18 @@ private:
         FontFace face;
         int size;
         TTF_Font* font;
+        std::unique_ptr<GlyphFont> glyphs;  // opened on first use
     };
     const std::optional<FontFile>& resolve(FontFace face);
+    Opened* open(FontFace face, int pixelSize);
 
     FontLocator locator_;
     bool ttfReady_ = false;
     bool reportedNoFont_ = false;
     Resolved resolved_[static_cast<int>(FontFace::Count)];
     std::vector<Opened> opened_;
+    FT_Library freetype_ = nullptr;
+    GlyphShaper shaper_;
 };
 
 }  // namespace unseen

@@ -78,62 +78,118 @@ void TextBlock::splitRuns(FontLibrary& fonts, std::string_view text, uint32_t be
 int TextBlock::measure(FontLibrary& fonts, std::string_view text, uint32_t begin, uint32_t end) {
     if (begin >= end) return 0;
     splitRuns(fonts, text, begin, end, runs_);
-    int total = 0;
-    for (const Run& r : runs_) {
-        TTF_Font* font = fonts.Get(r.face, style_.pixelSize);
-        if (!font) continue;
-        TTF_SetFontScriptName(font, r.script ? r.script : "Latn");
-        scratch_.assign(text.data() + r.begin, r.end - r.begin);
-        int w = 0, h = 0;
-        if (TTF_SizeUTF8(font, scratch_.c_str(), &w, &h) == 0) total += w;
-    }
-    return total;
+    int32_t total = 0;
+    for (const Run& r : runs_)
+        if (GlyphFont* font = fonts.Glyphs(r.face, style_.pixelSize))
+            total += fonts.shaper().Advance(*font, text, r.begin, r.end, r.script);
+    return RoundPixels(total);
 }
 
-void TextBlock::render(FontLibrary& fonts, TextLine& line) {
+namespace {
+
+// Bitmaps grow in steps so a line that gains a character per frame is not re-laid every frame.
+constexpr int kWidthStep = 64;
+
+int GlyphLeft(const ShapedGlyph& g) { return FloorPixels(g.x) + g.glyph->left; }
+int GlyphRight(const ShapedGlyph& g) { return GlyphLeft(g) + g.glyph->width; }
+
+void ClearColumns(TextLine& line, int from, int to) {
+    from = std::max(from, 0);
+    to = std::min(to, line.bitmapWidth);
+    if (from >= to) return;
+    for (int y = 0; y < line.bitmapHeight; ++y) {
+        uint8_t* p = line.rgba.data() + (static_cast<size_t>(y) * line.bitmapWidth + from) * 4;
+        for (int x = from; x < to; ++x, p += 4) p[3] = 0;
+    }
+}
+
+void FillWhite(uint8_t* p, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i, p += 4) p[0] = p[1] = p[2] = 255, p[3] = 0;
+}
+
+// Widens the bitmap in place, keeping what is drawn.
+void Widen(TextLine& line, int newWidth) {
+    const int oldWidth = line.bitmapWidth, h = line.bitmapHeight;
+    line.rgba.resize(static_cast<size_t>(newWidth) * h * 4);
+    for (int y = h - 1; y >= 0; --y) {
+        uint8_t* row = line.rgba.data() + static_cast<size_t>(y) * newWidth * 4;
+        std::memmove(row, line.rgba.data() + static_cast<size_t>(y) * oldWidth * 4, static_cast<size_t>(oldWidth) * 4);
+        FillWhite(row + static_cast<size_t>(oldWidth) * 4, newWidth - oldWidth);
+    }
+    line.bitmapWidth = newWidth;
+}
+
+}  // namespace
+
+void TextBlock::drawGlyph(TextLine& line, const ShapedGlyph& g) {
+    const CachedGlyph& cg = *g.glyph;
+    if (cg.width == 0 || cg.height == 0) return;
+    ++glyphsDrawn_;
+    const int left = GlyphLeft(g);
+    const int top = FloorPixels((ascent_ << 6) + g.y) - cg.top;
+    const int x0 = std::max(0, -left), x1 = std::min(cg.width, line.bitmapWidth - left);
+    const int y0 = std::max(0, -top), y1 = std::min(cg.height, line.bitmapHeight - top);
+    const uint8_t* coverage = g.font->Coverage(cg);
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* src = coverage + static_cast<size_t>(y) * cg.width;
+        uint8_t* dst = line.rgba.data() + (static_cast<size_t>(top + y) * line.bitmapWidth + left) * 4 + 3;
+        for (int x = x0; x < x1; ++x)
+            if (src[x] > dst[x * 4]) dst[x * 4] = src[x];
+    }
+}
+
+void TextBlock::render(FontLibrary& fonts, TextLine& line, uint32_t keepBytes) {
     ++line.revision;
     ++linesRendered_;
-    splitRuns(fonts, line.content, 0, static_cast<uint32_t>(line.content.size()), runs_);
-    // Render each run first to learn the width, then copy coverage into the line bitmap.
-    int total = 0;
-    const int h = std::max(lineHeight_, 1);
-    struct Piece {
-        SDL_Surface* surface;
-        int x, y;
-    };
-    Piece pieces[32];
-    int count = 0;
+    const TextLine::Key key{style_.pixelSize, ascent_, std::max(lineHeight_, 1), cjkFace_};
+    if (!(line.key == key)) keepBytes = 0;
+    line.key = key;
+
+    // Drop the glyphs from the first changed cluster on; the pen continues where they began.
+    size_t kept = 0;
+    while (kept < line.glyphs.size() && line.glyphs[kept].cluster < keepBytes) ++kept;
+    if (keepBytes == 0) kept = 0;
+    int32_t pen = kept < line.glyphs.size() ? line.glyphs[kept].pen : (kept ? line.penEnd : 0);
+    int clearFrom = FloorPixels(pen);
+    for (size_t i = kept; i < line.glyphs.size(); ++i) clearFrom = std::min(clearFrom, GlyphLeft(line.glyphs[i]));
+    line.glyphs.resize(kept);
+
+    // Runs split over the whole line, as a full render would; only their parts past the kept bytes are shaped.
+    std::string_view content = line.content;
+    splitRuns(fonts, content, 0, static_cast<uint32_t>(content.size()), runs_);
     for (const Run& r : runs_) {
-        if (count == 32) break;
-        TTF_Font* font = fonts.Get(r.face, style_.pixelSize);
+        if (r.end <= keepBytes) continue;
+        GlyphFont* font = fonts.Glyphs(r.face, style_.pixelSize);
         if (!font) continue;
-        TTF_SetFontScriptName(font, r.script ? r.script : "Latn");
-        scratch_.assign(line.content.data() + r.begin, r.end - r.begin);
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, scratch_.c_str(), SDL_Color{255, 255, 255, 255});
-        if (!s) continue;
-        pieces[count++] = {s, total, ascent_ - TTF_FontAscent(font)};
-        total += s->w;
+        pen = fonts.shaper().Shape(*font, content, std::max(r.begin, keepBytes), r.end, r.script, pen, line.glyphs);
     }
-    line.bitmapWidth = std::max(total, 1);
-    line.bitmapHeight = h;
-    line.rgba.assign(static_cast<size_t>(line.bitmapWidth) * h * 4, 0);
-    for (size_t i = 0; i < line.rgba.size(); i += 4) line.rgba[i] = line.rgba[i + 1] = line.rgba[i + 2] = 255;
-    for (int i = 0; i < count; ++i) {
-        SDL_Surface* s = pieces[i].surface;
-        SDL_LockSurface(s);
-        for (int y = 0; y < s->h; ++y) {
-            int ty = y + pieces[i].y;
-            if (ty < 0 || ty >= h) continue;
-            const uint32_t* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-            uint8_t* dst = line.rgba.data() + (static_cast<size_t>(ty) * line.bitmapWidth + pieces[i].x) * 4;
-            for (int x = 0; x < s->w; ++x) {
-                uint8_t a = static_cast<uint8_t>(src[x] >> 24);  // blended surfaces are ARGB8888
-                if (a > dst[x * 4 + 3]) dst[x * 4 + 3] = a;
-            }
-        }
-        SDL_UnlockSurface(s);
-        SDL_FreeSurface(s);
+    line.penEnd = pen;
+
+    int needed = std::max(FloorPixels(pen), 1);
+    for (size_t i = kept; i < line.glyphs.size(); ++i) {
+        needed = std::max(needed, GlyphRight(line.glyphs[i]));
+        clearFrom = std::min(clearFrom, GlyphLeft(line.glyphs[i]));
     }
+    const bool fresh = kept == 0 || line.bitmapHeight != key.height;
+    if (fresh) {
+        line.bitmapHeight = key.height;
+        line.bitmapWidth = (needed + kWidthStep - 1) / kWidthStep * kWidthStep;
+        line.rgba.resize(static_cast<size_t>(line.bitmapWidth) * line.bitmapHeight * 4);
+        FillWhite(line.rgba.data(), static_cast<size_t>(line.bitmapWidth) * line.bitmapHeight);
+        clearFrom = 0;
+        kept = 0;
+    } else {
+        if (needed > line.bitmapWidth) Widen(line, (needed + kWidthStep - 1) / kWidthStep * kWidthStep);
+        ClearColumns(line, clearFrom, line.inkRight);
+    }
+    // Kept glyphs reaching into the cleared columns are drawn again; coverage combines by maximum.
+    int inkRight = 0;
+    for (size_t i = 0; i < line.glyphs.size(); ++i) {
+        const ShapedGlyph& g = line.glyphs[i];
+        if (i >= kept || GlyphRight(g) > clearFrom) drawGlyph(line, g);
+        inkRight = std::max(inkRight, GlyphRight(g));
+    }
+    line.inkRight = inkRight;
 }
 
 bool TextBlock::Update(FontLibrary& fonts, std::string_view text, const TextStyle& style, bool rasterize) {
@@ -218,21 +274,35 @@ bool TextBlock::Update(FontLibrary& fonts, std::string_view text, const TextStyl
     // Greedy lines.
     int count = 0;
     width_ = 0;
-    auto emit = [&](uint32_t begin, uint32_t end, int w) {
+    const TextLine::Key key{style.pixelSize, ascent_, std::max(lineHeight_, 1), cjkFace_};
+    auto emit = [&](uint32_t begin, uint32_t end, int w, size_t firstUnit, size_t lastUnit) {
         if (static_cast<int>(lines_.size()) <= count) lines_.emplace_back();
         TextLine& line = lines_[count++];
         std::string_view content = t.substr(begin, end - begin);
         width_ = std::max(width_, w);
-        if (line.content == content && line.pixelSize == style.pixelSize && line.revision) return;
+        const bool drawn = line.revision && line.key == key;
+        if (drawn && line.content == content) return;
+        // The old glyphs can be kept up to the last word or CJK character start inside the shared bytes.
+        uint32_t keep = 0;
+        if (drawn && rasterize) {
+            size_t same = 0;
+            const size_t n = std::min(content.size(), line.content.size());
+            while (same < n && content[same] == line.content[same]) ++same;
+            for (size_t u = firstUnit; u < lastUnit; ++u) {
+                for (uint32_t edge : {units_[u].begin, units_[u].trimmedEnd})
+                    if (edge >= begin && edge - begin <= same && edge - begin > keep) keep = edge - begin;
+            }
+        }
         line.content.assign(content);
         line.pixelSize = style.pixelSize;
         line.width = w;
-        if (rasterize) render(fonts, line);
+        if (rasterize) render(fonts, line, keep);
         else line.revision = 0;
     };
     const bool limit = style.wrap && style.maxWidth > 0;
     size_t i = 0;
     while (i < units_.size()) {
+        const size_t first = i;
         uint32_t begin = units_[i].begin, end = units_[i].trimmedEnd;
         int w = units_[i].width, run = units_[i].width + units_[i].spaceWidth;
         bool forced = units_[i].forcedBreak;
@@ -246,8 +316,8 @@ bool TextBlock::Update(FontLibrary& fonts, std::string_view text, const TextStyl
             run += u.width + u.spaceWidth;
             forced = u.forcedBreak;
         }
-        emit(begin, end, w);
-        if (forced && i == units_.size()) emit(static_cast<uint32_t>(t.size()), static_cast<uint32_t>(t.size()), 0);
+        emit(begin, end, w, first, i);
+        if (forced && i == units_.size()) emit(static_cast<uint32_t>(t.size()), static_cast<uint32_t>(t.size()), 0, i, i);
     }
     lineCount_ = count;
     return true;

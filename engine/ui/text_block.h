@@ -1,7 +1,8 @@
 #pragma once
-// A block of text laid out into lines and rasterized line by line. Each line keeps its own bitmap and
-// is rendered again only when its content changes, so a label revealed one character at a time costs
-// one line per step, not the whole block.
+// A block of text laid out into lines and rasterized line by line from cached glyphs. Each line keeps
+// its own bitmap and shaped glyphs; when a line's new content keeps the start of the old one (a reveal,
+// one character per frame) only the glyphs from the last word or CJK character on are shaped and
+// drawn again, so a step costs a few glyphs, not a line or a block.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,8 +29,18 @@ struct TextLine {
     int pixelSize = 0;
     int width = 0;        // measured width in pixels (the bitmap may be wider by a pixel or two)
     int bitmapWidth = 0, bitmapHeight = 0;
-    std::vector<uint8_t> rgba;  // white, coverage in alpha
+    std::vector<uint8_t> rgba;  // white, coverage in alpha; may be wider than the ink
     uint32_t revision = 0;      // bumped on every re-render
+
+    // What the bitmap was drawn from, so the next render can keep its start.
+    std::vector<ShapedGlyph> glyphs;
+    int32_t penEnd = 0;  // 26.6
+    int inkRight = 0;    // columns from here on are clear
+    struct Key {
+        int pixelSize = 0, ascent = 0, height = 0;
+        FontFace cjkFace = FontFace::Count;
+        bool operator==(const Key&) const = default;
+    } key;
 };
 
 class TextBlock {
@@ -43,8 +54,9 @@ public:
     int lineHeight() const { return lineHeight_; }
     int width() const { return width_; }
     int height() const { return lineCount_ * lineHeight_; }
-    // Lines rendered since the block was made (for tests and figures).
+    // Lines rendered and glyphs drawn since the block was made (for tests and figures).
     long linesRendered() const { return linesRendered_; }
+    long glyphsDrawn() const { return glyphsDrawn_; }
 
 private:
     struct Unit {
@@ -62,7 +74,9 @@ private:
     FontFace faceOf(FontLibrary& fonts, char32_t c, FontFace previous, int size);
     void splitRuns(FontLibrary& fonts, std::string_view text, uint32_t begin, uint32_t end, std::vector<Run>& out);
     int measure(FontLibrary& fonts, std::string_view text, uint32_t begin, uint32_t end);
-    void render(FontLibrary& fonts, TextLine& line);
+    // Redraws `line` keeping the glyphs of its first `keepBytes` bytes.
+    void render(FontLibrary& fonts, TextLine& line, uint32_t keepBytes);
+    void drawGlyph(TextLine& line, const ShapedGlyph& g);
 
     std::string text_;
     TextStyle style_;
@@ -73,11 +87,11 @@ private:
     int width_ = 0;
     int lineCount_ = 0;
     long linesRendered_ = 0;
+    long glyphsDrawn_ = 0;
     std::vector<TextLine> lines_;
     std::vector<Unit> units_;
     std::vector<Unit> previousUnits_;  // widths reused while the text only grows (a reveal)
     std::vector<Run> runs_;
-    std::string scratch_;
 };
 
 }  // namespace unseen
