@@ -68,7 +68,12 @@ public:
     virtual void OnSubmit() {}
     virtual void OnPointerClick(Vec2) { OnSubmit(); }
     virtual void OnPointerDown(Vec2) {}
+    // The pointer that pressed this control lifted, over it or not (before OnPointerClick).
+    virtual void OnPointerUp(Vec2) {}
     virtual void OnDrag(Vec2) {}
+    // Once per input step while a pointer holds this control, after the step's moves (a control
+    // that reports per-frame motion reports here, also when the finger stood still).
+    virtual void OnPointerHeld() {}
     virtual bool OnMove(MoveDirection) { return false; }
     virtual bool OnCancel() { return false; }
 

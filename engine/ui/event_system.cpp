@@ -122,40 +122,77 @@ Selectable* EventSystem::handlerAt(Vec2 p) const {
     return s && s->isActiveAndEnabled() ? s : nullptr;
 }
 
-void EventSystem::PointerMove(float x, float y) {
-    Vec2 p{x, y};
-    Selectable* over = handlerAt(p);
-    if (Selectable* old = hovered_.get(); old && old != over) old->_hovered = false;
-    if (over) over->_hovered = true;
-    hovered_ = Handle<Selectable>(over);
-    if (Selectable* pressed = pressed_.get(); pressed && pressed->IsInteractable()) pressed->OnDrag(p);
+bool EventSystem::heldByOther(const Selectable* s, int pointerId) const {
+    for (int i = 0; i < kMaxPointers; ++i)
+        if (i != pointerId && held(pointers_[i]) == s) return true;
+    return false;
 }
 
-void EventSystem::PointerDown(float x, float y) {
-    Vec2 p{x, y};
+Selectable* EventSystem::held(const Pointer& ptr) const {
+    Selectable* s = ptr.down ? ptr.pressed.get() : nullptr;
+    // Switched off since the press (its OnDisable let go): the press is over for it.
+    return s && s->_pressed && s->isActiveAndEnabled() ? s : nullptr;
+}
+
+bool EventSystem::isPointerDown(int pointerId) const {
+    const Pointer* p = pointer(pointerId);
+    return p && p->down;
+}
+
+Selectable* EventSystem::pressedBy(int pointerId) const {
+    const Pointer* p = pointer(pointerId);
+    return p ? held(*p) : nullptr;
+}
+
+void EventSystem::PointerMove(int pointerId, Vec2 p) {
+    Pointer* ptr = pointer(pointerId);
+    if (!ptr) return;
+    // Only the mouse hovers; a finger is either down or nowhere.
+    if (pointerId == kMousePointer) {
+        Selectable* over = handlerAt(p);
+        if (Selectable* old = hovered_.get(); old && old != over) old->_hovered = false;
+        if (over) over->_hovered = true;
+        hovered_ = Handle<Selectable>(over);
+    }
+    if (Selectable* pressed = held(*ptr); pressed && pressed->IsInteractable()) pressed->OnDrag(p);
+}
+
+void EventSystem::PointerDown(int pointerId, Vec2 p) {
+    Pointer* ptr = pointer(pointerId);
+    if (!ptr) return;
+    if (ptr->down) PointerUp(pointerId, p);  // a lost release: finish the old press first
+    ptr->down = true;
+    ptr->pressed.reset();
     if (ui())
         if (Dropdown* open = ui()->openDropdown()) {
             // An open list takes the press: a row picks it, anywhere else closes it.
             open->OnPointerClick(p);
-            pressed_.reset();
             return;
         }
     Selectable* s = handlerAt(p);
-    pressed_ = Handle<Selectable>(s && s->IsInteractable() ? s : nullptr);
-    if (!s) return;
-    if (!s->IsInteractable()) return;
+    // A control already held by another finger stays with that finger.
+    if (!s || !s->IsInteractable() || heldByOther(s, pointerId)) return;
+    ptr->pressed = Handle<Selectable>(s);
     s->_pressed = true;
     SetSelectedGameObject(&s->gameObject());
     s->OnPointerDown(p);
 }
 
-void EventSystem::PointerUp(float x, float y) {
-    Vec2 p{x, y};
-    Selectable* s = pressed_.get();
-    pressed_.reset();
+void EventSystem::PointerUp(int pointerId, Vec2 p) {
+    Pointer* ptr = pointer(pointerId);
+    if (!ptr || !ptr->down) return;
+    Selectable* s = held(*ptr);
+    ptr->down = false;
+    ptr->pressed.reset();
     if (!s) return;
     s->_pressed = false;
+    s->OnPointerUp(p);
     if (handlerAt(p) == s && s->IsInteractable() && s->isActiveAndEnabled()) s->OnPointerClick(p);
+}
+
+void EventSystem::EndPointerFrame() {
+    for (const Pointer& ptr : pointers_)
+        if (Selectable* s = held(ptr)) s->OnPointerHeld();
 }
 
 UiSystem* EventSystem::ui() const { return world().services().Get<UiSystem>(); }

@@ -5,6 +5,9 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/virtual_button.h"
+#include "engine/ui/virtual_joystick.h"
+#include "engine/ui/virtual_touch_zone.h"
 
 namespace unseen {
 
@@ -24,6 +27,9 @@ void RegisterUiTypes(TypeRegistry& r) {
     r.Component<Slider>("Slider");
     r.Component<Dropdown>("Dropdown");
     r.Component<EventSystem>("EventSystem");
+    r.Component<VirtualJoystick>("VirtualJoystick");
+    r.Component<VirtualTouchZone>("VirtualTouchZone");
+    r.Component<VirtualButton>("VirtualButton");
 }
 
 void InstallUi(ModuleContext& context) {

@@ -5,7 +5,8 @@
 namespace unseen {
 
 // Canvas, RectTransform, CanvasGroup, Image, Text, WorldText, Button, Toggle, Slider, Dropdown,
-// EventSystem and the DropdownOption record.
+// EventSystem, the touch widgets (VirtualJoystick, VirtualTouchZone, VirtualButton) and the
+// DropdownOption record.
 void RegisterUiTypes(TypeRegistry& registry);
 // The UI server (layout and drawing after the frame's updates) and the picture loader.
 void InstallUi(ModuleContext& context);

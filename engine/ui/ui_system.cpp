@@ -1,16 +1,15 @@
 #include "engine/ui/ui_system.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "engine/core/world.h"
 #include "engine/platform/screen.h"
-#include "engine/platform/sdl_event_hub.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/ui_input.h"
 
 namespace unseen {
 
@@ -33,8 +32,7 @@ UiSystem::UiSystem(World& world, FontLocator locator) : world_(world), locator_(
     world_.AddSystem(FramePhase::AfterUpdate, this, 100);
     overlay_ = world_.services().Get<Overlay>();
     screen_ = world_.services().Get<Screen>();
-    hub_ = world_.services().Get<SdlEventHub>();
-    if (hub_) hubListener_ = hub_->AddListener([this](const SDL_Event& e) { HandleDeviceEvent(e); });
+    connectInput();
     canvases_.reserve(16);
     sorted_.reserve(16);
     selectables_.reserve(64);
@@ -42,7 +40,7 @@ UiSystem::UiSystem(World& world, FontLocator locator) : world_(world), locator_(
 }
 
 UiSystem::~UiSystem() {
-    if (hub_) hub_->RemoveListener(hubListener_);
+    input_.reset();
     world_.RemoveSystem(this);
     if (world_.services().Get<UiSystem>() == this) world_.services().Set<UiSystem>(nullptr);
 }
@@ -79,8 +77,7 @@ void UiSystem::OnFrame(FramePhase phase, World&) {
     if (phase != FramePhase::AfterUpdate) return;
     if (!overlay_) overlay_ = world_.services().Get<Overlay>();
     if (!screen_) screen_ = world_.services().Get<Screen>();
-    if (!hub_ && (hub_ = world_.services().Get<SdlEventHub>()))  // the window may come up after us
-        hubListener_ = hub_->AddListener([this](const SDL_Event& e) { HandleDeviceEvent(e); });
+    if (!input_) connectInput();  // the input system may come up after us
     RunLayout();
 }
 
@@ -203,55 +200,16 @@ Graphic* UiSystem::RaycastTop(Vec2 p) const {
     return nullptr;
 }
 
-void UiSystem::HandleDeviceEvent(const SDL_Event& e) {
-    if (!deviceInput_) return;
-    EventSystem* es = eventSystem();
-    if (!es) return;
-    const bool cursorFree = !screen_ || screen_->cursorLockState() != CursorLockMode::Locked;
-    const Vec2 screen = screenSize();
-    switch (e.type) {
-        case SDL_MOUSEMOTION:
-            if (cursorFree && e.motion.which != SDL_TOUCH_MOUSEID) es->PointerMove(e.motion.x, e.motion.y);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (!cursorFree || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN) es->PointerDown(e.button.x, e.button.y);
-            else es->PointerUp(e.button.x, e.button.y);
-            break;
-        case SDL_FINGERDOWN: es->PointerDown(e.tfinger.x * screen.x, e.tfinger.y * screen.y); break;
-        case SDL_FINGERMOTION: es->PointerMove(e.tfinger.x * screen.x, e.tfinger.y * screen.y); break;
-        case SDL_FINGERUP: es->PointerUp(e.tfinger.x * screen.x, e.tfinger.y * screen.y); break;
-        case SDL_KEYDOWN:
-            switch (e.key.keysym.sym) {
-                case SDLK_UP: es->Navigate(MoveDirection::Up); break;
-                case SDLK_DOWN: es->Navigate(MoveDirection::Down); break;
-                case SDLK_LEFT: es->Navigate(MoveDirection::Left); break;
-                case SDLK_RIGHT: es->Navigate(MoveDirection::Right); break;
-                case SDLK_RETURN:
-                case SDLK_KP_ENTER:
-                case SDLK_SPACE:
-                    if (!e.key.repeat) es->Submit();
-                    break;
-                case SDLK_ESCAPE:
-                    if (!e.key.repeat) es->Cancel();
-                    break;
-                default: break;
-            }
-            break;
-        case SDL_CONTROLLERBUTTONDOWN:
-            switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_DPAD_UP: es->Navigate(MoveDirection::Up); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: es->Navigate(MoveDirection::Down); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: es->Navigate(MoveDirection::Left); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: es->Navigate(MoveDirection::Right); break;
-                case SDL_CONTROLLER_BUTTON_A: es->Submit(); break;
-                case SDL_CONTROLLER_BUTTON_B: es->Cancel(); break;
-                default: break;
-            }
-            break;
-        default: break;
-    }
+void UiSystem::connectInput() {
+    InputSystem* input = world_.services().Get<InputSystem>();
+    if (!input) return;
+    input_ = std::make_unique<UiInput>(world_, *this, *input);
+    input_->SetEnabled(deviceInput_);
+}
+
+void UiSystem::SetDeviceInput(bool enabled) {
+    deviceInput_ = enabled;
+    if (input_) input_->SetEnabled(enabled);
 }
 
 }  // namespace unseen

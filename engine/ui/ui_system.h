@@ -1,7 +1,7 @@
 #pragma once
 // The UI server: lays out every canvas after the frame's updates, draws through the Overlay service
-// (when there is one), keeps the hit-test list for pointers, and, until the input module drives the
-// event system, turns SDL device events into navigation, submit, cancel and pointer calls.
+// (when there is one), keeps the hit-test list for pointers, and runs the UI's input path (UiInput)
+// over the input module's devices once the input system is there.
 #include <memory>
 #include <vector>
 
@@ -9,8 +9,6 @@
 #include "engine/core/handle.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/ui_painter.h"
-
-union SDL_Event;
 
 namespace unseen {
 
@@ -22,7 +20,7 @@ class GameObject;
 class Graphic;
 class Selectable;
 class Screen;
-class SdlEventHub;
+class UiInput;
 class WorldText;
 struct UiRect;
 
@@ -60,11 +58,11 @@ public:
     Dropdown* openDropdown() const { return openDropdown_.get(); }
     void SetOpenDropdown(Dropdown* d);
 
-    // The direct device path (keyboard, mouse, touch, gamepad through SDL). The input module turns
-    // it off once it feeds the event system from the "UI_Navigation" actions.
-    void SetDeviceInput(bool enabled) { deviceInput_ = enabled; }
+    // Device input through the input module (on by default); off leaves only direct calls.
+    void SetDeviceInput(bool enabled);
     bool deviceInput() const { return deviceInput_; }
-    void HandleDeviceEvent(const SDL_Event& e);
+    // Null until an InputSystem service exists.
+    UiInput* input() const { return input_.get(); }
 
 private:
     struct Hit {
@@ -74,14 +72,14 @@ private:
     void layoutCanvas(Canvas& canvas, Vec2 screen);
     void visit(GameObject& object, const UiPainter& painter, UiRect parentLocal, Vec2 offset, Vec2 scale, float alpha,
                bool interactable, bool blocks, float fontScale, float rasterPerPaint, bool screenSpace);
+    void connectInput();
 
     World& world_;
     FontLocator locator_;
     std::unique_ptr<FontLibrary> fonts_;
     Overlay* overlay_ = nullptr;
     Screen* screen_ = nullptr;
-    SdlEventHub* hub_ = nullptr;
-    int hubListener_ = 0;
+    std::unique_ptr<UiInput> input_;
     bool deviceInput_ = true;
 
     std::vector<Canvas*> canvases_;
