@@ -282,15 +282,21 @@ bool TextBlock::Update(FontLibrary& fonts, std::string_view text, const TextStyl
         width_ = std::max(width_, w);
         const bool drawn = line.revision && line.key == key;
         if (drawn && line.content == content) return;
-        // The old glyphs can be kept up to the last word or CJK character start inside the shared bytes.
+        // The old glyphs are kept up to a word or CJK character edge inside the shared bytes: the one
+        // before the last, since kerning between the last kept glyph and its new neighbour (CJK fonts
+        // kern kana and punctuation) changes that glyph's advance.
         uint32_t keep = 0;
         if (drawn && rasterize) {
             size_t same = 0;
             const size_t n = std::min(content.size(), line.content.size());
             while (same < n && content[same] == line.content[same]) ++same;
+            uint32_t last = 0;
             for (size_t u = firstUnit; u < lastUnit; ++u) {
-                for (uint32_t edge : {units_[u].begin, units_[u].trimmedEnd})
-                    if (edge >= begin && edge - begin <= same && edge - begin > keep) keep = edge - begin;
+                for (uint32_t edge : {units_[u].begin, units_[u].trimmedEnd}) {
+                    if (edge < begin || edge - begin > same || edge - begin <= last) continue;
+                    keep = last;
+                    last = edge - begin;
+                }
             }
         }
         line.content.assign(content);
