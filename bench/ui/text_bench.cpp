@@ -1,6 +1,7 @@
 // Cost of a dialogue label whose text changes every frame, per language: 120 characters revealed one
 // at a time (set, layout, rasterize the changed line, upload), a full replacement each frame, and an
-// unchanged label. Goal: the reveal under 0.2 ms per frame on one core.
+// unchanged label. Goal: the reveal under 0.2 ms per frame on one core. "allocs" counts heap
+// allocations per frame (the reveal's first pass fills the glyph cache, later passes should add none).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "engine/ui/ui_module.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/unicode_text.h"
+#include "tests/ui/allocation_counter.h"
 #include "tests/ui/language_samples.h"
 
 namespace unseen {
@@ -69,13 +71,20 @@ void Reveal(benchmark::State& state, const test::LanguageSample& sample) {
     LabelWorld w;
     std::vector<size_t> cuts;
     const std::string full = Stretch(sample.line, cuts);
+    // One pass first, as a dialogue line that was shown before: its glyphs are in the cache.
+    for (size_t k = 1; k <= 120; ++k) {
+        w.label->text.assign(full, 0, cuts[k]);
+        w.frame();
+    }
     size_t k = 1;
+    const long allocationsBefore = test::AllocationCount();
     for (auto _ : state) {
         w.label->text.assign(full, 0, cuts[k]);
         w.frame();
         k = k == 120 ? 1 : k + 1;
     }
-    state.counters["lines"] = w.label->block().lineCount();
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(test::AllocationCount() - allocationsBefore),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 void Replace(benchmark::State& state, const test::LanguageSample& sample) {
