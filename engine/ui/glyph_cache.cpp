@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/ui/unicode_text.h"
 
 namespace unseen {
 
@@ -93,11 +94,18 @@ int32_t GlyphShaper::Shape(GlyphFont& font, std::string_view text, uint32_t begi
 
 int32_t GlyphShaper::Advance(GlyphFont& font, std::string_view text, uint32_t begin, uint32_t end, const char* script) {
     if (!font.ok() || begin >= end) return 0;
+    // A lone character that cannot combine with anything measures the same every time.
+    size_t next = begin;
+    const char32_t c = NextCodePoint(text, next);
+    const bool lone = next == end && !IsCombining(c) && ClassifyCodePoint(c) != ScriptClass::Devanagari;
+    if (lone)
+        if (auto it = font.loneAdvances().find(c); it != font.loneAdvances().end()) return it->second;
     run(font, text, begin, end, script);
     unsigned count = 0;
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
     int32_t total = 0;
     for (unsigned i = 0; i < count; ++i) total += pos[i].x_advance;
+    if (lone) font.loneAdvances().emplace(c, total);
     return total;
 }
 

@@ -37,6 +37,8 @@ public:
     const uint8_t* Coverage(const CachedGlyph& g) const { return coverage_.data() + g.offset; }
     // Glyphs rasterized so far (for tests and figures).
     long rasterized() const { return rasterized_; }
+    // Advances of lone characters (a CJK character is a line-break unit of its own), 26.6.
+    std::unordered_map<uint32_t, int32_t>& loneAdvances() { return loneAdvances_; }
 
 private:
     FT_Face face_ = nullptr;
@@ -44,6 +46,7 @@ private:
     int pixelSize_ = 0;
     long rasterized_ = 0;
     std::unordered_map<uint32_t, CachedGlyph> glyphs_;
+    std::unordered_map<uint32_t, int32_t> loneAdvances_;
     std::vector<uint8_t> coverage_;
 };
 
