@@ -4,7 +4,7 @@
 // none).
 #include <benchmark/benchmark.h>
 
-#include "bench/support/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <atomic>
 #include <cmath>
@@ -52,7 +52,7 @@ void RunFrames(benchmark::State& state, std::unique_ptr<AudioBackend> backend) {
         sources.push_back(s);
     }
     world.Tick(1.0f / 60);
-    long before = bench::AllocationCount();
+    long before = test::AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         float t = float(frames) / 60;
@@ -62,7 +62,7 @@ void RunFrames(benchmark::State& state, std::unique_ptr<AudioBackend> backend) {
         system.OnFrame(FramePhase::AfterUpdate, world);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = benchmark::Counter(double(bench::AllocationCount() - before) / double(frames ? frames : 1));
+    state.counters["allocs_per_frame"] = benchmark::Counter(double(test::AllocationCount() - before) / double(frames ? frames : 1));
     state.counters["voices"] = 32;
 }
 

@@ -3,7 +3,7 @@
 // capsule and twenty trigger volumes, with the heap allocations of such a frame once warmed up.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <atomic>
 #include <cmath>
@@ -132,12 +132,12 @@ BENCHMARK(BM_BakeLevel)->Unit(benchmark::kMillisecond);
 void BM_CrowdUpdateOneAgent(benchmark::State& state) {
     Level level(false);
     long frames = 0;
-    long before = bench::AllocationCount();
+    long before = test::AllocationCount();
     for (auto _ : state) {
         level.Frame();
         ++frames;
     }
-    long allocations = bench::AllocationCount() - before;
+    long allocations = test::AllocationCount() - before;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["agent_on_mesh"] = level.enemy->isOnNavMesh();
 }
@@ -146,12 +146,12 @@ BENCHMARK(BM_CrowdUpdateOneAgent)->Unit(benchmark::kMicrosecond);
 void BM_PhysicsStepPlusCrowd(benchmark::State& state) {
     Level level(true);
     long frames = 0;
-    long before = bench::AllocationCount();
+    long before = test::AllocationCount();
     for (auto _ : state) {
         level.Frame();
         ++frames;
     }
-    long allocations = bench::AllocationCount() - before;
+    long allocations = test::AllocationCount() - before;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["enemy_to_player_m"] =
         Distance(level.enemy->transform().position(), level.player->transform().position());

@@ -3,7 +3,7 @@
 // the step with trigger reports), plus the heap allocations such a frame makes once warmed up.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <atomic>
 #include <cmath>
@@ -108,12 +108,12 @@ struct Level {
 void BM_PhysicsFrame(benchmark::State& state) {
     Level level;
     long frames = 0;
-    long before = bench::AllocationCount();
+    long before = test::AllocationCount();
     for (auto _ : state) {
         level.Frame();
         ++frames;
     }
-    long allocations = bench::AllocationCount() - before;
+    long allocations = test::AllocationCount() - before;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["trigger_calls"] = static_cast<double>(level.counter->events);
     state.counters["bodies"] = level.physics->bodyCount();

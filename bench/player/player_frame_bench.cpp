@@ -2,7 +2,7 @@
 // and the heap allocations such a steady-state frame makes.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -66,13 +66,13 @@ void BM_PlayerFrame(benchmark::State& state) {
     }
     world->Adopt(built, roots, world->activeScene());
     for (int i = 0; i < 120; ++i) world->Tick(0);
-    long before = bench::AllocationCount();
+    long before = test::AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         world->Tick(0);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(bench::AllocationCount() - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(test::AllocationCount() - before) / double(frames);
     world->RemoveSystem(&script);
     world.reset();
 }

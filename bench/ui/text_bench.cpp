@@ -16,7 +16,7 @@
 #include "engine/ui/ui_module.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/unicode_text.h"
-#include "tests/ui/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/ui/language_samples.h"
 
 namespace unseen {

@@ -1,32 +1,12 @@
 // Runs the real executable headless, as a player's machine or CI would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/run_game.h"
 #include "tests/support/temp_dir.h"
 
 namespace unseen::test {
 namespace {
-
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-RunResult RunGame(const std::string& args) {
-    RunResult r;
-    std::string command = std::string(UNSEEN_EXECUTABLE) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-    int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
 
 TEST(ExecutableTest, HelpAndBadArguments) {
     EXPECT_EQ(RunGame("--help").status, 0);

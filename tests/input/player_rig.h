@@ -13,6 +13,7 @@
 #include "engine/platform/module_context.h"
 #include "engine/platform/screen.h"
 #include "game/player/PlayerInputs.h"
+#include "tests/support/relative_script.h"
 #include "game/player/UICanvasControllerInput.h"
 
 namespace unseen::test {
@@ -50,12 +51,7 @@ protected:
     }
 
     // Events of `events` (a JSON list) are relative: frame 1 is the next frame.
-    void Play(const std::string& events) {
-        Json list = Json::parse(events);
-        long base = world->time().frameCount;
-        for (auto& e : list) e["frame"] = e["frame"].get<long>() + base;
-        ASSERT_TRUE(script.LoadFromJson(Json{{"events", list}}, "test script"));
-    }
+    void Play(const std::string& events) { ASSERT_TRUE(LoadRelativeScript(script, world->time().frameCount, events)); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world->Tick(1.0f / 60.0f);
     }

@@ -6,6 +6,7 @@
 #include "engine/core/scene_builder.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/physics_module.h"
+#include "tests/support/relative_script.h"
 
 namespace unseen::test {
 
@@ -61,10 +62,7 @@ void PlayerWorld::Build(const std::string& controllerFields, const std::string& 
 }
 
 void PlayerWorld::Play(const std::string& events) {
-    Json list = Json::parse(events);
-    long base = world->time().frameCount;
-    for (auto& e : list) e["frame"] = e["frame"].get<long>() + base;
-    ASSERT_TRUE(script.LoadFromJson(Json{{"events", list}}, "test script"));
+    ASSERT_TRUE(LoadRelativeScript(script, world->time().frameCount, events));
 }
 
 void PlayerWorld::Frames(int n) {

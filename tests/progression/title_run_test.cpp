@@ -1,31 +1,15 @@
 // The title scene run headless twice in one data folder: a first run, then a later one.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 
 #include "tests/progression/reference_cipher.h"
+#include "tests/support/run_game.h"
 #include "tests/support/temp_dir.h"
 
 namespace unseen::test {
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
 RunResult RunTitle(const std::string& dataDir) {
-    RunResult r;
-    std::string command = std::string(UNSEEN_EXECUTABLE) + " --headless --scene title --frames 3 --data-dir " + dataDir + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-    int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    return RunGame("--headless --scene title --frames 3 --data-dir " + dataDir);
 }
 
 constexpr const char* kFreshJson =

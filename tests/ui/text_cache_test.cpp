@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/text_block.h"
 #include "engine/ui/unicode_text.h"

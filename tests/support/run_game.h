@@ -1,0 +1,29 @@
+#pragma once
+// Runs the built executable with arguments, as a player's machine or CI would, and collects what it
+// printed (stdout and stderr) and its exit status.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace unseen::test {
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+inline RunResult RunGame(const std::string& args) {
+    RunResult r;
+    std::string command = std::string(UNSEEN_EXECUTABLE) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
+    int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+}  // namespace unseen::test
