@@ -125,10 +125,10 @@ TEST(Projection, DepthSignAndScreenSides) {
                              ProjectionCase{"above", {0, 0, 0}, {0, 2, 5}, true, 0, -1},
                              ProjectionCase{"turned around", {0, 180, 0}, {0, 0, -5}, true, 0, 0},
                              ProjectionCase{"turned right", {0, 90, 0}, {5, 0, 5}, true, -1, 0}}) {
-        ScreenProjection p;
-        p.cameraRotation = Quat::Euler(c.cameraEuler);
-        p.width = 1280;
-        p.height = 720;
+        CameraView p;
+        p.rotation = Quat::Euler(c.cameraEuler);
+        p.pixelWidth = 1280;
+        p.pixelHeight = 720;
         Vec3 s = p.WorldToScreenPoint(c.point);
         EXPECT_EQ(s.z > 0, c.inFront) << c.name;
         if (!c.inFront) continue;
