@@ -98,16 +98,16 @@ bool ReadKeyValue(const Json& v, AnimationCurve& c, bool first, std::array<float
     return true;
 }
 
-bool ParseCurve(const Json& spec, const std::string& place, AnimationCurve& c, std::string& error) {
-    if (!spec.is_object()) {
+bool ParseCurve(const Json& entry, const std::string& place, AnimationCurve& c, std::string& error) {
+    if (!entry.is_object()) {
         error = place + ": expected an object";
         return false;
     }
-    if (!ReadOptionalText(spec, "path", place, c.path, error)) return false;
+    if (!ReadOptionalText(entry, "path", place, c.path, error)) return false;
     std::string property, component, field;
-    if (!ReadOptionalText(spec, "property", place, property, error) ||
-        !ReadOptionalText(spec, "component", place, component, error) ||
-        !ReadOptionalText(spec, "field", place, field, error))
+    if (!ReadOptionalText(entry, "property", place, property, error) ||
+        !ReadOptionalText(entry, "component", place, component, error) ||
+        !ReadOptionalText(entry, "field", place, field, error))
         return false;
     if (!property.empty()) {
         if (!SplitSuffix(property, c, place + ".property", error)) return false;
@@ -129,14 +129,14 @@ bool ParseCurve(const Json& spec, const std::string& place, AnimationCurve& c, s
         return false;
     }
     std::string interpolation = "linear";
-    if (!ReadOptionalText(spec, "interpolation", place, interpolation, error)) return false;
+    if (!ReadOptionalText(entry, "interpolation", place, interpolation, error)) return false;
     if (interpolation == "step") c.step = true;
     else if (interpolation != "linear") {
         error = place + ".interpolation: expected \"linear\" or \"step\", got \"" + interpolation + "\"";
         return false;
     }
-    auto keys = spec.find("keys");
-    if (keys == spec.end() || !keys->is_array() || keys->empty()) {
+    auto keys = entry.find("keys");
+    if (keys == entry.end() || !keys->is_array() || keys->empty()) {
         error = place + ".keys: expected a list of at least one key";
         return false;
     }

@@ -66,9 +66,9 @@ bool SceneBuilder::BuildFromJson(const Json& doc, const std::string& fileLabel,
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "name" && it.key() != "objects") return fail(file_ + ": unknown key '" + it.key() + "'");
     if (!doc.contains("objects") || !doc["objects"].is_array()) return fail(file_ + ": \"objects\" must be a list");
-    for (const Json& spec : doc["objects"]) {
+    for (const Json& entry : doc["objects"]) {
         std::string err;
-        GameObject* o = buildObject(spec, nullptr, "", 0, err);
+        GameObject* o = buildObject(entry, nullptr, "", 0, err);
         if (!o) return fail(err);
         roots.push_back(o);
     }
@@ -103,27 +103,27 @@ bool SceneBuilder::BuildTemplate(const std::string& name, std::vector<std::uniqu
     return true;
 }
 
-GameObject* SceneBuilder::buildObject(const Json& specIn, GameObject* parent, const std::string& parentPath, int depth,
+GameObject* SceneBuilder::buildObject(const Json& entryIn, GameObject* parent, const std::string& parentPath, int depth,
                                       std::string& error) {
     if (depth > kMaxDepth) {
         error = file_ + ": objects nested deeper than " + std::to_string(kMaxDepth) + " under '" + parentPath + "'";
         return nullptr;
     }
-    if (!specIn.is_object() || !specIn.contains("name") || !specIn["name"].is_string()) {
+    if (!entryIn.is_object() || !entryIn.contains("name") || !entryIn["name"].is_string()) {
         error = file_ + ": an object under '" + (parentPath.empty() ? "<root>" : parentPath) + "' needs a \"name\" text";
         return nullptr;
     }
-    std::string name = specIn["name"].get<std::string>();
+    std::string name = entryIn["name"].get<std::string>();
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
 
     // A template entry: the template's object, with this entry's keys laid over it.
-    Json spec = specIn;
-    if (spec.contains("template")) {
-        if (!spec["template"].is_string() || !SafeContentName(spec["template"].get<std::string>())) {
+    Json entry = entryIn;
+    if (entry.contains("template")) {
+        if (!entry["template"].is_string() || !SafeContentName(entry["template"].get<std::string>())) {
             error = file_ + ": object '" + path + "': \"template\" must be a plain content name";
             return nullptr;
         }
-        std::string tfile = "templates/" + spec["template"].get<std::string>() + ".json";
+        std::string tfile = "templates/" + entry["template"].get<std::string>() + ".json";
         Json tdoc;
         if (!readFile(tfile, tdoc, error)) {
             error = file_ + ": object '" + path + "': " + error;
@@ -134,7 +134,7 @@ GameObject* SceneBuilder::buildObject(const Json& specIn, GameObject* parent, co
             return nullptr;
         }
         Json merged = tdoc["object"];
-        for (auto it = spec.begin(); it != spec.end(); ++it) {
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
             if (it.key() == "template") continue;
             if ((it.key() == "components" || it.key() == "children") && merged.contains(it.key()) && it.value().is_array()) {
                 for (const auto& e : it.value()) merged[it.key()].push_back(e);
@@ -142,7 +142,7 @@ GameObject* SceneBuilder::buildObject(const Json& specIn, GameObject* parent, co
                 merged[it.key()] = it.value();
             }
         }
-        spec = std::move(merged);
+        entry = std::move(merged);
     }
 
     auto owned = std::make_unique<GameObject>(world_, name);
@@ -154,25 +154,25 @@ GameObject* SceneBuilder::buildObject(const Json& specIn, GameObject* parent, co
     }
     if (!byPath_.count(path)) byPath_[path] = o;
 
-    if (!applyObjectKeys(*o, spec, path, error)) return nullptr;
-    if (spec.contains("components") && !buildComponents(*o, spec["components"], path, error)) return nullptr;
-    if (spec.contains("children")) {
-        if (!spec["children"].is_array()) {
+    if (!applyObjectKeys(*o, entry, path, error)) return nullptr;
+    if (entry.contains("components") && !buildComponents(*o, entry["components"], path, error)) return nullptr;
+    if (entry.contains("children")) {
+        if (!entry["children"].is_array()) {
             error = file_ + ": object '" + path + "': \"children\" must be a list";
             return nullptr;
         }
-        for (const Json& child : spec["children"])
+        for (const Json& child : entry["children"])
             if (!buildObject(child, o, path, depth + 1, error)) return nullptr;
     }
     return o;
 }
 
-bool SceneBuilder::applyObjectKeys(GameObject& o, const Json& spec, const std::string& path, std::string& error) {
+bool SceneBuilder::applyObjectKeys(GameObject& o, const Json& entry, const std::string& path, std::string& error) {
     auto fail = [&](const std::string& key, const std::string& message) {
         error = file_ + ": object '" + path + "': field '" + key + "': " + message;
         return false;
     };
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
         const std::string& key = it.key();
         const Json& v = it.value();
         std::string err;
@@ -211,13 +211,13 @@ bool SceneBuilder::buildComponents(GameObject& o, const Json& list, const std::s
         return false;
     }
     for (size_t i = 0; i < list.size(); ++i) {
-        const Json& spec = list[i];
+        const Json& entry = list[i];
         std::string where = file_ + ": object '" + path + "': component [" + std::to_string(i) + "]";
-        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
             error = where + ": needs a \"type\" text";
             return false;
         }
-        std::string typeName = spec["type"].get<std::string>();
+        std::string typeName = entry["type"].get<std::string>();
         const TypeInfo* type = world_.registry().find(typeName);
         if (!type || !type->isComponent || !type->create) {
             error = where + ": unknown component type '" + typeName + "'";
@@ -228,7 +228,7 @@ bool SceneBuilder::buildComponents(GameObject& o, const Json& list, const std::s
         Component* raw = c.get();
         o.attachComponentInert(std::move(c));
         void* self = type->selfOf(raw);
-        for (auto it = spec.begin(); it != spec.end(); ++it) {
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
             const std::string& key = it.key();
             if (key == "type") continue;
             if (key == "enabled") {

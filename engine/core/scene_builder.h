@@ -30,9 +30,9 @@ public:
 
 private:
     bool readFile(const std::string& file, Json& doc, std::string& error);
-    GameObject* buildObject(const Json& spec, GameObject* parent, const std::string& parentPath, int depth,
+    GameObject* buildObject(const Json& entry, GameObject* parent, const std::string& parentPath, int depth,
                             std::string& error);
-    bool applyObjectKeys(GameObject& o, const Json& spec, const std::string& path, std::string& error);
+    bool applyObjectKeys(GameObject& o, const Json& entry, const std::string& path, std::string& error);
     bool buildComponents(GameObject& o, const Json& list, const std::string& path, std::string& error);
     bool resolveAll(std::string& error);
 
