@@ -57,7 +57,7 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 toEye = normalize(uCameraPos - vWorldPos);
     vec3 light = uAmbient;
-    vec3 entry = vec3(0.0);
+    vec3 specular = vec3(0.0);
     for (int i = 0; i < MAX_LIGHTS; ++i) {
         if (i >= uLightCount) break;
         vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
@@ -76,9 +76,9 @@ void main() {
         vec3 h = normalize(l + toEye);
         float s = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * step(0.0, dot(n, l));
         light += uLightColor[i] * diffuse * atten;
-        entry += uLightColor[i] * s * atten;
+        specular += uLightColor[i] * s * atten;
     }
-    vec3 color = albedo.rgb * light + entry + uEmission;
+    vec3 color = albedo.rgb * light + specular + uEmission;
     float f = fogFactor(length(uCameraPos - vWorldPos));
     fragColor = vec4(mix(color, uFogColor, f), albedo.a);
 }
