@@ -31,15 +31,14 @@ int RunApplication(const AppOptions& options) {
     TypeRegistry registry;
     RegisterAllTypes(registry);
     AssetStore assets(config.contentDir);
-    // Servers outlive the world's objects: declared first, destroyed last.
     auto world = std::make_unique<World>(registry, assets);
-    ModuleContext modules(*world, config);
+    auto modules = std::make_unique<ModuleContext>(*world, config);
     world->time().fixedDeltaTime = config.fixedDt;
     if (!world->sceneList().LoadFromFile(assets.fullPath("scenes/index.json"), error)) {
         Log::Error(error);
         return 1;
     }
-    InstallModules(modules);
+    InstallModules(*modules);
 
     ScriptedInput script;
     if (!options.inputFile.empty()) {
@@ -68,7 +67,7 @@ int RunApplication(const AppOptions& options) {
         }
     }
     world->RemoveSystem(&script);
-    world.reset();  // objects go before the servers they use
+    ShutDown(modules, world);
     return status;
 }
 

@@ -67,8 +67,7 @@ void BM_PlayerInputStep(benchmark::State& state) {
     }
     state.counters["allocs_per_step"] =
         benchmark::Counter(static_cast<double>(test::AllocationCount() - before) / static_cast<double>(state.iterations()));
-    world.reset();
-    modules.reset();
+    ShutDown(modules, world);
 }
 BENCHMARK(BM_PlayerInputStep)->Arg(0)->Arg(1);
 

@@ -75,8 +75,9 @@ struct Level {
         for (int i = 0; i < 240; ++i) Frame();  // settle and warm every pool and list
     }
     ~Level() {
-        world.reset();
+        world->DestroyAllObjects();  // colliders leave while the physics world exists
         physics.reset();
+        world.reset();
     }
 
     void box(const char* name, Vec3 at, Vec3 size, bool trigger) {

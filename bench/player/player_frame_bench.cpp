@@ -74,7 +74,7 @@ void BM_PlayerFrame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] = double(test::AllocationCount() - before) / double(frames);
     world->RemoveSystem(&script);
-    world.reset();
+    ShutDown(modules, world);
 }
 BENCHMARK(BM_PlayerFrame)->Unit(benchmark::kMicrosecond);
 

@@ -19,9 +19,7 @@ World::World(const TypeRegistry& registry, AssetStore& assets)
 
 World::~World() {
     tearingDown_ = true;
-    for (GameObject* root : std::vector<GameObject*>(activeScene_->roots_)) Destroy(root);
-    for (GameObject* root : std::vector<GameObject*>(persistent_->roots_)) Destroy(root);
-    FlushDestroyed();
+    DestroyAllObjects();
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
@@ -253,6 +251,12 @@ void World::Destroy(Component* component) {
     if (!component || component->destroyRequested_) return;
     component->destroyRequested_ = true;
     pendingComponentDestroy_.push_back(component);
+}
+
+void World::DestroyAllObjects() {
+    for (GameObject* root : std::vector<GameObject*>(activeScene_->roots_)) Destroy(root);
+    for (GameObject* root : std::vector<GameObject*>(persistent_->roots_)) Destroy(root);
+    FlushDestroyed();
 }
 
 void World::FlushDestroyed() {

@@ -51,6 +51,9 @@ public:
     void Destroy(GameObject* object);
     void Destroy(Component* component);
     void FlushDestroyed();
+    // Destroys every object, the kept ones too, with their OnDisable and OnDestroy calls. Shutdown
+    // does this while the servers still exist, then removes the servers, then the world.
+    void DestroyAllObjects();
     void DontDestroyOnLoad(GameObject* object);
     // Builds content/templates/<name>.json as a new root at a position and rotation, no parent.
     GameObject* Instantiate(const std::string& templateName, Vec3 position, Quat rotation, std::string* error = nullptr);

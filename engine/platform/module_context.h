@@ -32,4 +32,12 @@ private:
     std::vector<std::shared_ptr<void>> kept_;
 };
 
+// Shutdown order: objects first (the servers they call still exist), then the servers (the world they
+// unhook from still exists), then the world.
+inline void ShutDown(std::unique_ptr<ModuleContext>& modules, std::unique_ptr<World>& world) {
+    if (world) world->DestroyAllObjects();
+    modules.reset();
+    world.reset();
+}
+
 }  // namespace unseen

@@ -34,8 +34,7 @@ protected:
     }
     ~PlayerRig() override {
         world->RemoveSystem(&script);
-        world.reset();  // the player goes before the input system it reads
-        modules.reset();
+        ShutDown(modules, world);
     }
 
     void Build(const std::function<void(PlayerInput&)>& configure = {}) {

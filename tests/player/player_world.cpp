@@ -26,8 +26,7 @@ PlayerWorld::PlayerWorld() : assets(UNSEEN_TEST_CONTENT_DIR) {
 
 PlayerWorld::~PlayerWorld() {
     world->RemoveSystem(&script);
-    world.reset();
-    modules.reset();
+    ShutDown(modules, world);
 }
 
 void PlayerWorld::Build(const std::string& controllerFields, const std::string& extraObjects, bool mobile,

@@ -25,8 +25,7 @@ TouchWorld::TouchWorld() : assets(UNSEEN_TEST_CONTENT_DIR) {
 
 TouchWorld::~TouchWorld() {
     world->RemoveSystem(&script);
-    modules.reset();  // the servers leave the world they were installed in
-    world.reset();
+    ShutDown(modules, world);
 }
 
 void TouchWorld::Build(const std::string& sceneJson) {
