@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_builder.h"
@@ -267,7 +268,7 @@ void World::FlushDestroyed() {
         for (Component* c : comps) destroyComponentNow(c);
         std::vector<GameObject*> objs;
         objs.swap(pendingDestroy_);
-        for (GameObject* o : objs) destroyNow(o);
+        if (!objs.empty()) destroyBatch(objs);
     }
 }
 
@@ -292,49 +293,56 @@ void World::destroyComponentNow(Component* c) {
         }
 }
 
-void World::destroyNow(GameObject* object) {
-    std::vector<GameObject*> subtree;
-    CollectSubtree(object, subtree);
+void World::destroyBatch(const std::vector<GameObject*>& roots) {
+    // Every object of the batch is disabled, then every one gets OnDestroy, then all are freed, so
+    // objects going together (a whole scene) may still reach each other in those calls.
+    std::vector<GameObject*> all;
+    std::unordered_set<GameObject*> inBatch;
+    for (GameObject* root : roots) {
+        std::vector<GameObject*> subtree;
+        CollectSubtree(root, subtree);
+        for (GameObject* o : subtree)
+            if (inBatch.insert(o).second) all.push_back(o);
+    }
     std::vector<GameObject*> wereActive;
-    for (GameObject* o : subtree)
+    for (GameObject* o : all)
         if (o->activeInHierarchy_) {
             o->activeInHierarchy_ = false;
             wereActive.push_back(o);
         }
     OnHierarchyDeactivated(wereActive);
-    for (GameObject* o : subtree)
+    std::unordered_set<Component*> dying;
+    for (GameObject* o : all)
         for (auto& c : o->components_) {
             StopRoutinesOf(c.get());
             c->destroyRequested_ = true;
+            dying.insert(c.get());
             if (c->awakeCalled_) c->OnDestroy();
         }
-    // Unlink from the hierarchy.
-    if (GameObject* p = object->parent_) {
-        auto& siblings = p->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
-        object->parent_ = nullptr;
-    } else {
-        RemoveRoot(object);
-    }
-    // Forget every pointer to the subtree's components, then free it.
-    for (GameObject* o : subtree)
-        for (auto& c : o->components_) {
-            Component* raw = c.get();
-            for (auto& f : frameList_)
-                if (f == raw) f = nullptr;
-            for (auto& p : pendingStart_)
-                if (p == raw) p = nullptr;
-            for (auto& p : pendingComponentDestroy_)
-                if (p == raw) p = nullptr;
+    // Unlink the batch from what stays.
+    for (GameObject* o : all) {
+        if (GameObject* p = o->parent_) {
+            if (inBatch.count(p)) continue;
+            auto& siblings = p->children_;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
+            o->parent_ = nullptr;
+        } else {
+            RemoveRoot(o);
         }
+    }
+    // Forget every pointer to the batch's components, then free it.
+    auto forget = [&](Component*& c) {
+        if (c && dying.count(c)) c = nullptr;
+    };
+    for (auto& f : frameList_) forget(f);
+    for (auto& p : pendingStart_) forget(p);
+    for (auto& p : pendingComponentDestroy_) forget(p);
     pendingComponentDestroy_.erase(std::remove(pendingComponentDestroy_.begin(), pendingComponentDestroy_.end(), nullptr),
                                    pendingComponentDestroy_.end());
     listsNeedCompacting_ = true;
-    for (GameObject* o : subtree) o->children_.clear();
+    for (GameObject* o : all) o->children_.clear();
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [&](const std::unique_ptr<GameObject>& p) {
-                                      return std::find(subtree.begin(), subtree.end(), p.get()) != subtree.end();
-                                  }),
+                                  [&](const std::unique_ptr<GameObject>& p) { return inBatch.count(p.get()) != 0; }),
                    objects_.end());
 }
 

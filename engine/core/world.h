@@ -139,7 +139,7 @@ private:
     void resumeRoutines();
     bool routineReady(RoutineEntry& e);
     void resumeEntry(size_t index);
-    void destroyNow(GameObject* object);
+    void destroyBatch(const std::vector<GameObject*>& roots);
     void destroyComponentNow(Component* c);
     void compactLists();
     void visitUntil(const std::function<bool(GameObject&)>& fn) const;

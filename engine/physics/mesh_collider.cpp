@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -14,27 +15,28 @@ namespace unseen {
 
 namespace {
 
-// The triangle data must outlive the shape that points into it, so the shape owns it; the storage
-// base is built first.
-struct MeshStorage {
-    btTriangleMesh triangles;
-};
+std::unique_ptr<btTriangleMesh> BuildTriangles(const TriangleList& list, Vec3 s) {
+    auto mesh = std::make_unique<btTriangleMesh>();
+    auto at = [&](int i) {
+        const float* v = &list.vertices[static_cast<size_t>(i) * 3];
+        return btVector3(v[0] * s.x, v[1] * s.y, v[2] * s.z);
+    };
+    for (size_t t = 0; t + 2 < list.triangles.size(); t += 3)
+        mesh->addTriangle(at(list.triangles[t]), at(list.triangles[t + 1]), at(list.triangles[t + 2]));
+    return mesh;
+}
 
-class OwnedMeshShape : private MeshStorage, public btBvhTriangleMeshShape {
+// The shape points into its triangle data, so it owns it. The triangles are built before the shape
+// and handed in (no member of a half-built object is touched); Bullet's shape destructor does not
+// read them, so the member may go first.
+class OwnedMeshShape : public btBvhTriangleMeshShape {
 public:
     BT_DECLARE_ALIGNED_ALLOCATOR();
-    OwnedMeshShape(const TriangleList& list, Vec3 scale) : btBvhTriangleMeshShape(fill(list, scale), true) {}
+    explicit OwnedMeshShape(std::unique_ptr<btTriangleMesh> triangles)
+        : btBvhTriangleMeshShape(triangles.get(), true), triangles_(std::move(triangles)) {}
 
 private:
-    btTriangleMesh* fill(const TriangleList& list, Vec3 s) {
-        auto at = [&](int i) {
-            const float* v = &list.vertices[static_cast<size_t>(i) * 3];
-            return btVector3(v[0] * s.x, v[1] * s.y, v[2] * s.z);
-        };
-        for (size_t t = 0; t + 2 < list.triangles.size(); t += 3)
-            triangles.addTriangle(at(list.triangles[t]), at(list.triangles[t + 1]), at(list.triangles[t + 2]));
-        return &triangles;
-    }
+    std::unique_ptr<btTriangleMesh> triangles_;
 };
 
 }  // namespace
@@ -80,7 +82,7 @@ const TriangleList& MeshCollider::mesh() const {
 std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(Vec3 worldScale) const {
     const TriangleList& list = mesh();
     if (list.triangles.empty()) return nullptr;
-    return std::make_unique<OwnedMeshShape>(list, worldScale);
+    return std::make_unique<OwnedMeshShape>(BuildTriangles(list, worldScale));
 }
 
 void MeshCollider::AppendLocalTriangles(TriangleList& out) const {

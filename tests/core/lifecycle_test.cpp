@@ -108,6 +108,28 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrame) {
     EXPECT_EQ(journal.lines.back(), "a.OnDestroy");
 }
 
+TEST_F(LifecycleTest, ObjectsDestroyedTogetherAreAllDisabledThenAllDestroyedThenFreed) {
+    GameObject* a = world.CreateObject("A");
+    GameObject* b = world.CreateObject("B");
+    addProbe(a, "a");
+    Probe* pb = addProbe(b, "b");
+    // A reaches B from its OnDestroy, as a touch widget reaches the player it drives.
+    struct Caller : Component {
+        Probe* target = nullptr;
+        void OnDisable() override { target->Bump(); }
+        void OnDestroy() override { target->Bump(); }
+    };
+    b->AddComponent<Caller>()->target = addProbe(a, "a2");
+    a->AddComponent<Caller>()->target = pb;
+    world.Tick(0.016f);
+    journal.clear();
+    world.DestroyAllObjects();
+    std::vector<std::string> expected{"a.OnDisable", "a2.OnDisable", "b.Bump",       "b.OnDisable", "a2.Bump",
+                                      "a.OnDestroy", "a2.OnDestroy", "b.Bump", "b.OnDestroy",  "a2.Bump"};
+    EXPECT_EQ(journal.lines, expected);
+    EXPECT_EQ(world.FindObject("A"), nullptr);
+}
+
 TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndReactivationDoesNotStartAgain) {
     GameObject* root = world.CreateObject("Root");
     GameObject* child = world.CreateObject("Child", root);
