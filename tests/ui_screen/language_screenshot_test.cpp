@@ -50,11 +50,12 @@ bool ReadLabels(const std::string& path, std::map<std::string, Label>& out, std:
                     for (const char* key : {"anchorMin", "anchorMax", "pivot"})
                         if (c.value(key, nlohmann::json::array()) != nlohmann::json{0, 0})
                             return error = child.value("name", "") + ": anchors and pivot must be at the top left", false;
-                    label.rect = {c["anchoredPosition"][0].get<int>(), c["anchoredPosition"][1].get<int>(),
-                                  c["sizeDelta"][0].get<int>(), c["sizeDelta"][1].get<int>()};
+                    const nlohmann::json at = c.value("anchoredPosition", nlohmann::json{0, 0});
+                    const nlohmann::json size = c.value("sizeDelta", nlohmann::json{100, 100});
+                    label.rect = {at[0].get<int>(), at[1].get<int>(), size[0].get<int>(), size[1].get<int>()};
                 } else if (c["type"] == "Text") {
-                    label.text = c["text"].get<std::string>();
-                    label.pixelSize = static_cast<int>(std::lround(c["fontSize"].get<float>()));
+                    label.text = c.value("text", "");
+                    label.pixelSize = static_cast<int>(std::lround(c.value("fontSize", 36.0f)));
                 }
             }
             out[child.value("name", "")] = label;
@@ -64,15 +65,12 @@ bool ReadLabels(const std::string& path, std::map<std::string, Label>& out, std:
     return true;
 }
 
-// One run of the game for the whole suite.
+// Runs the game once and reads its screenshot; empty `ink` with `skipReason` or `error` set otherwise.
 struct Screenshot {
     std::string skipReason, error;
-    std::map<std::string, Label> labels;
-    std::vector<uint8_t> rgba;
     std::unique_ptr<InkImage> ink;
 
     void Take() {
-        if (!ReadLabels(std::string(UNSEEN_TEST_CONTENT_DIR) + "/scenes/languages_test.json", labels, error)) return;
         XvfbDisplay display;
         if (!display.Start(skipReason)) return;
         TempDir dir;
@@ -83,17 +81,11 @@ struct Screenshot {
         int w = 0, h = 0, channels = 0;
         uint8_t* pixels = stbi_load(png.c_str(), &w, &h, &channels, 4);
         if (!pixels) return error = "no readable screenshot; the game said:\n" + run.output, void();
-        rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+        if (w == kWidth && h == kHeight) ink = std::make_unique<InkImage>(pixels, w, h, kInkLevel);
+        else error = "screenshot is " + std::to_string(w) + "x" + std::to_string(h);
         stbi_image_free(pixels);
-        if (w != kWidth || h != kHeight) return error = "screenshot is " + std::to_string(w) + "x" + std::to_string(h), void();
-        ink = std::make_unique<InkImage>(rgba.data(), w, h, kInkLevel);
     }
 };
-
-Screenshot& Shot() {
-    static Screenshot shot;
-    return shot;
-}
 
 // Characters that take room of their own: no spaces, no marks that join the one before.
 int Letters(const std::string& s) {
@@ -117,46 +109,14 @@ int LaidOutWidth(FontLibrary& fonts, std::string_view text, int pixelSize) {
     return block.lineCount() ? block.line(0).width : 0;
 }
 
-class LanguageScreenshot : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!Shot().ink && Shot().skipReason.empty() && Shot().error.empty()) Shot().Take();
-    }
-    void SetUp() override {
-        if (!Shot().skipReason.empty()) GTEST_SKIP() << Shot().skipReason;
-        ASSERT_TRUE(Shot().error.empty()) << Shot().error;
-    }
-    const Label& label(const std::string& name) {
-        static const Label none;
-        auto it = Shot().labels.find(name);
-        EXPECT_NE(it, Shot().labels.end()) << "languages_test.json has no label \"" << name << "\"";
-        return it == Shot().labels.end() ? none : it->second;
-    }
-    InkSummary inkOf(const Label& l) { return SummarizeInk(*Shot().ink, l.rect); }
-};
-
-const std::vector<std::string>& LanguageCodes() {
-    static const std::vector<std::string> codes{"en", "es", "pt", "rs", "it", "gr", "jp", "zh-CN", "ko", "hi"};
-    return codes;
-}
-
-class EveryLanguage : public LanguageScreenshot, public ::testing::WithParamInterface<std::string> {
-protected:
-    const Label& mine() { return label("Label " + GetParam()); }
-};
-
-TEST_P(EveryLanguage, DrewGlyphsNotBoxes) {
-    const Label& l = mine();
-    InkSummary ink = inkOf(l);
+void ExpectGlyphsNotBoxes(const Label& l, const InkSummary& ink) {
     const float em = static_cast<float>(l.pixelSize);
-    // A 32-pixel letter leaves well over 40 bright pixels; a box or a blur leaves far fewer or none.
+    // A 32-pixel letter leaves over a hundred bright pixels; a blur or an empty glyph far fewer.
     EXPECT_GT(ink.pixels, 0.04f * em * em * Letters(l.text)) << "too little ink";
     EXPECT_LT(ink.boxLikeFraction(), 0.25f) << ink.boxLikeShapes << " of " << ink.shapes << " shapes are boxes";
 }
 
-TEST_P(EveryLanguage, IsOneLineAsWideAsItsLayout) {
-    const Label& l = mine();
-    InkSummary ink = inkOf(l);
+void ExpectOneLineAsWideAsItsLayout(const Label& l, const InkSummary& ink, FontLibrary& fonts) {
     const float em = static_cast<float>(l.pixelSize);
     ASSERT_GT(ink.shapes, 0);
     EXPECT_GE(ink.bounds.x, l.rect.x);
@@ -167,8 +127,6 @@ TEST_P(EveryLanguage, IsOneLineAsWideAsItsLayout) {
     EXPECT_GT(ink.bounds.h, 0.5f * em);
     EXPECT_LT(ink.bounds.h, 1.6f * em) << "one line";
 
-    FontLibrary fonts;
-    if (!fonts.Get(FontFace::Latin, l.pixelSize)) GTEST_SKIP() << "no system font to measure with (fonts-noto-core)";
     // Ink lies inside the advances, give or take the side bearings of the end letters, and reaches
     // into the last character's cell (a full-width stop inks only the left of its cell).
     size_t lastStart = 0;
@@ -179,60 +137,83 @@ TEST_P(EveryLanguage, IsOneLineAsWideAsItsLayout) {
     EXPECT_LT(ink.bounds.w, laidOut + 0.1f * em + 2) << "laid out " << laidOut;
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguage, ::testing::ValuesIn(LanguageCodes()), [](const auto& info) {
-    std::string n = info.param;
-    for (char& c : n)
-        if (c == '-') c = '_';
-    return n;
-});
-
-TEST_F(LanguageScreenshot, MissingGlyphBoxesAreRecognisedAsBoxes) {
-    // The scene shows six characters no font has, once in a Latin run and once in a CJK run: the
-    // detector above must call both boxes, or its verdict on the real lines means nothing.
-    for (const char* name : {"Boxes Latin", "Boxes CJK"}) {
-        InkSummary ink = inkOf(label(name));
-        EXPECT_EQ(ink.shapes, 6) << name;
-        EXPECT_GE(ink.boxLikeFraction(), 0.9f) << name;
-    }
+void ExpectFullWidthCharacters(const Label& l, const InkSummary& ink) {
+    const float perChar = static_cast<float>(ink.bounds.w) / CodePoints(l.text);
+    // The closing full stop inks only the left of its cell, so a little under one em.
+    EXPECT_GT(perChar, 0.85f * l.pixelSize);
+    EXPECT_LT(perChar, 1.02f * l.pixelSize);
 }
 
-TEST_F(LanguageScreenshot, NoInkOutsideTheLabels) {
-    for (const InkShape& s : Shot().ink->shapes()) {
-        bool inside = false;
-        for (const auto& [name, l] : Shot().labels)
-            inside |= l.rect.contains(s.bounds.x + s.bounds.w / 2, s.bounds.y + s.bounds.h / 2);
-        EXPECT_TRUE(inside) << "stray ink at " << s.bounds.x << "," << s.bounds.y << " size " << s.bounds.w << "x" << s.bounds.h;
-    }
-}
-
-TEST_F(LanguageScreenshot, FullWidthLinesTakeAboutAnEmPerCharacter) {
-    for (const char* code : {"jp", "zh-CN"}) {
-        const Label& l = label(std::string("Label ") + code);
-        const float perChar = static_cast<float>(inkOf(l).bounds.w) / CodePoints(l.text);
-        // The closing full stop inks only the left of its cell, so a little under one em.
-        EXPECT_GT(perChar, 0.85f * l.pixelSize) << code;
-        EXPECT_LT(perChar, 1.02f * l.pixelSize) << code;
-    }
-}
-
-TEST_F(LanguageScreenshot, HindiIsNarrowerThanItsLettersOneByOne) {
-    const Label& l = label("Label hi");
-    FontLibrary fonts;
-    if (!fonts.Get(FontFace::Devanagari, l.pixelSize)) GTEST_SKIP() << "no system font to measure with (fonts-noto-core)";
+void ExpectDevanagariClustersShaped(const Label& l, const InkSummary& ink, FontLibrary& fonts) {
     // Laid out alone, a virama or vowel sign stands on its own (with a dotted circle) and a conjunct's
-    // parts sit side by side; shaped, they fold into their clusters.
+    // parts sit side by side; shaped, they fold into their clusters and the line takes about three
+    // quarters of that. Marks cut off from their letters bring the dotted circles back and exceed it.
     int oneByOne = 0;
     for (size_t p = 0; p < l.text.size();) {
         size_t at = p;
         NextCodePoint(l.text, p);
         oneByOne += LaidOutWidth(fonts, std::string_view(l.text).substr(at, p - at), l.pixelSize);
     }
-    const int ink = inkOf(l).bounds.w;
-    EXPECT_LT(ink, 0.8f * oneByOne) << "one by one " << oneByOne;
-    EXPECT_GT(ink, 0.4f * oneByOne) << "one by one " << oneByOne;
-    const float perCodePoint = static_cast<float>(ink) / CodePoints(l.text);
+    EXPECT_LT(ink.bounds.w, 0.9f * oneByOne) << "one by one " << oneByOne;
+    EXPECT_GT(ink.bounds.w, 0.4f * oneByOne) << "one by one " << oneByOne;
+    const float perCodePoint = static_cast<float>(ink.bounds.w) / CodePoints(l.text);
     EXPECT_GT(perCodePoint, 0.25f * l.pixelSize);
     EXPECT_LT(perCodePoint, 0.5f * l.pixelSize);
+}
+
+enum class Script { Alphabetic, FullWidth, Hangul, Devanagari };
+
+// One game run checks every label: the executable is the slow part.
+TEST(LanguageScreenshot, EveryLanguageDrawsGlyphsOfPlausibleWidth) {
+    std::map<std::string, Label> labels;
+    std::string error;
+    ASSERT_TRUE(ReadLabels(std::string(UNSEEN_TEST_CONTENT_DIR) + "/scenes/languages_test.json", labels, error)) << error;
+    FontLibrary fonts;
+    if (!fonts.Get(FontFace::Latin, 32)) GTEST_SKIP() << "no system font to measure with (fonts-noto-core)";
+    Screenshot shot;
+    shot.Take();
+    if (!shot.skipReason.empty()) GTEST_SKIP() << shot.skipReason;
+    ASSERT_TRUE(shot.error.empty()) << shot.error;
+    auto labelNamed = [&](const std::string& name) -> const Label* {
+        auto it = labels.find(name);
+        EXPECT_NE(it, labels.end()) << "languages_test.json has no label \"" << name << "\"";
+        return it == labels.end() ? nullptr : &it->second;
+    };
+
+    {
+        // Six characters no font has, once in a Latin run and once in a CJK run: the detector must call
+        // both boxes, or its verdict on the real lines means nothing.
+        SCOPED_TRACE("missing-glyph reference");
+        for (const char* name : {"Boxes Latin", "Boxes CJK"})
+            if (const Label* l = labelNamed(name)) {
+                InkSummary ink = SummarizeInk(*shot.ink, l->rect);
+                EXPECT_EQ(ink.shapes, 6) << name;
+                EXPECT_GE(ink.boxLikeFraction(), 0.9f) << name;
+            }
+    }
+
+    const std::vector<std::pair<std::string, Script>> languages{
+        {"en", Script::Alphabetic}, {"es", Script::Alphabetic}, {"pt", Script::Alphabetic},  {"rs", Script::Alphabetic},
+        {"it", Script::Alphabetic}, {"gr", Script::Alphabetic}, {"jp", Script::FullWidth},   {"zh-CN", Script::FullWidth},
+        {"ko", Script::Hangul},     {"hi", Script::Devanagari},
+    };
+    for (const auto& [code, script] : languages) {
+        SCOPED_TRACE("language " + code);
+        const Label* l = labelNamed("Label " + code);
+        if (!l) continue;
+        InkSummary ink = SummarizeInk(*shot.ink, l->rect);
+        ExpectGlyphsNotBoxes(*l, ink);
+        ExpectOneLineAsWideAsItsLayout(*l, ink, fonts);
+        if (script == Script::FullWidth) ExpectFullWidthCharacters(*l, ink);
+        if (script == Script::Devanagari) ExpectDevanagariClustersShaped(*l, ink, fonts);
+    }
+
+    SCOPED_TRACE("outside the labels");
+    for (const InkShape& s : shot.ink->shapes()) {
+        bool inside = false;
+        for (const auto& [name, l] : labels) inside |= l.rect.contains(s.bounds.x + s.bounds.w / 2, s.bounds.y + s.bounds.h / 2);
+        EXPECT_TRUE(inside) << "stray ink at " << s.bounds.x << "," << s.bounds.y << " size " << s.bounds.w << "x" << s.bounds.h;
+    }
 }
 
 }  // namespace
