@@ -294,8 +294,8 @@ bool FieldCodec<LayerMask>::Read(LayerMask& out, const Json& v, ReadContext&, st
 }
 OrderedJson FieldCodec<LayerMask>::Write(const LayerMask& v, const TypeRegistry&) { return v.bits; }
 
-bool FieldCodec<GameObject*>::Read(GameObject*& out, const Json& v, ReadContext& ctx, std::string& error) {
-    out = nullptr;
+bool ReadObjectReference(const Json& v, ReadContext& ctx, std::string& error,
+                         std::function<bool(GameObject* target, const std::string& path, std::string& err)> use) {
     if (v.is_null()) return true;
     if (!v.is_string()) {
         error = "expected an object path, got " + std::string(JsonTypeName(v));
@@ -303,16 +303,24 @@ bool FieldCodec<GameObject*>::Read(GameObject*& out, const Json& v, ReadContext&
     }
     std::string path = v.get<std::string>();
     if (path.empty()) return true;
-    GameObject** slot = &out;
-    ctx.fixups.push_back([slot, path, &ctx](std::string& err) {
-        *slot = ctx.resolveObject(path);
-        if (!*slot) {
+    ctx.fixups.push_back([path, &ctx, use = std::move(use)](std::string& err) {
+        GameObject* target = ctx.resolveObject(path);
+        if (!target) {
             err = "no object at path '" + path + "'";
             return false;
         }
-        return true;
+        return use(target, path, err);
     });
     return true;
+}
+
+bool FieldCodec<GameObject*>::Read(GameObject*& out, const Json& v, ReadContext& ctx, std::string& error) {
+    out = nullptr;
+    GameObject** slot = &out;
+    return ReadObjectReference(v, ctx, error, [slot](GameObject* target, const std::string&, std::string&) {
+        *slot = target;
+        return true;
+    });
 }
 OrderedJson FieldCodec<GameObject*>::Write(GameObject* const& v, const TypeRegistry&) {
     return v ? OrderedJson(v->path()) : OrderedJson(nullptr);

@@ -96,6 +96,10 @@ const TypeInfo* FindTypeInfo(const TypeRegistry& registry, std::type_index type)
 std::string ObjectPathOf(const GameObject* object);
 std::string ComponentObjectPath(const Component* component);
 Component* FindComponentOn(GameObject* object, std::type_index type);
+// Reads an object path (null or "" is no object) and, once every object of the file exists, hands the
+// object found there to `use`, which may refuse it with a message.
+bool ReadObjectReference(const Json& v, ReadContext& ctx, std::string& error,
+                         std::function<bool(GameObject* target, const std::string& path, std::string& err)> use);
 // The first component on the object for which `matches` holds.
 Component* FindComponentMatching(GameObject* object, bool (*matches)(Component*));
 std::string_view JsonTypeName(const Json& v);
@@ -164,29 +168,13 @@ template <class T>
 struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static bool Read(T*& out, const Json& v, ReadContext& ctx, std::string& error) {
         out = nullptr;
-        if (v.is_null()) return true;
-        if (!v.is_string()) {
-            error = "expected an object path, got " + std::string(JsonTypeName(v));
-            return false;
-        }
-        std::string path = v.get<std::string>();
-        if (path.empty()) return true;
         T** slot = &out;
-        ctx.fixups.push_back([slot, path, &ctx](std::string& err) {
-            GameObject* target = ctx.resolveObject(path);
-            if (!target) {
-                err = "no object at path '" + path + "'";
-                return false;
-            }
+        return ReadObjectReference(v, ctx, error, [slot](GameObject* target, const std::string& path, std::string& err) {
             Component* c = FindComponentMatching(target, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
             *slot = c ? dynamic_cast<T*>(c) : nullptr;
-            if (!*slot) {
-                err = "object '" + path + "' has no component of the referenced type";
-                return false;
-            }
-            return true;
+            if (!*slot) err = "object '" + path + "' has no component of the referenced type";
+            return *slot != nullptr;
         });
-        return true;
     }
     static OrderedJson Write(T* const& v, const TypeRegistry&);
 };
