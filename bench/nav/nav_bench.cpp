@@ -3,6 +3,7 @@
 // capsule and twenty trigger volumes, with the heap allocations of such a frame once warmed up.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_level.h"
 #include "tests/support/allocation_counter.h"
 
 #include <atomic>
@@ -32,7 +33,6 @@ namespace unseen {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr float kLoopRadius = 20.0f;
 
 // Floor, 300 props and wall pieces, twenty trigger volumes on the loop the player walks, the
 // player's capsule and the enemy's agent. The navigation mesh is baked with no cache.
@@ -48,27 +48,16 @@ struct Level {
             world->services().Set<PhysicsWorld>(physics.get());
         }
         world->services().Set<NavigationServer>(&server);
-        box("Floor", {0, -0.5f, 0}, {120, 1, 120}, false);
-        for (int i = 0; i < 300; ++i) {
-            float x = -45.0f + static_cast<float>(i % 20) * 4.7f;
-            float z = -45.0f + static_cast<float>(i / 20) * 6.3f;
-            float r = std::sqrt(x * x + z * z);
-            if (std::fabs(r - kLoopRadius) < 2.5f) z += 5.0f;
-            box("Prop", {x, 1, z}, {1.5f, 2, 1.5f}, false);
-        }
-        for (int i = 0; i < 20; ++i) {
-            float a = 2 * kPi * static_cast<float>(i) / 20;
-            box("Zone", {std::cos(a) * kLoopRadius, 1, std::sin(a) * kLoopRadius}, {2, 2, 2}, true);
-        }
+        bench::LayOutBenchLevel([this](const char* name, Vec3 at, Vec3 size, bool trigger) { box(name, at, size, trigger); });
         GatherStaticGeometry(*world, vertices, triangles);
         server.Build(vertices, triangles, NavBakeSettings{}, "bench");
 
         GameObject* p = world->CreateObject("Player");
-        p->transform().setPosition({kLoopRadius, 0.1f, 0});
+        p->transform().setPosition({bench::kLoopRadius, 0.1f, 0});
         player = p->AddComponent<CharacterController>();
         player->center = {0, 1, 0};
         GameObject* e = world->CreateObject("Enemy");
-        e->transform().setPosition({-kLoopRadius, 0, 0});
+        e->transform().setPosition({-bench::kLoopRadius, 0, 0});
         enemy = e->AddComponent<NavMeshAgent>();
         enemy->speed = 6;
         world->time().deltaTime = kDt;
@@ -91,8 +80,8 @@ struct Level {
     // The player walks the loop; the enemy's destination follows it every frame and its speed is
     // written every frame, as the chase does.
     void Frame() {
-        angle += 3.0f * kDt / kLoopRadius;
-        Vec3 target{std::cos(angle) * kLoopRadius, 0, std::sin(angle) * kLoopRadius};
+        angle += 3.0f * kDt / bench::kLoopRadius;
+        Vec3 target{std::cos(angle) * bench::kLoopRadius, 0, std::sin(angle) * bench::kLoopRadius};
         Vec3 here = player->transform().position();
         if (physics) {
             player->Move(Vec3{target.x - here.x, -2 * kDt, target.z - here.z});

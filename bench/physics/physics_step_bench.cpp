@@ -3,6 +3,7 @@
 // the step with trigger reports), plus the heap allocations such a frame makes once warmed up.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_level.h"
 #include "tests/support/allocation_counter.h"
 
 #include <atomic>
@@ -45,25 +46,13 @@ struct Level {
         physics = std::make_unique<PhysicsWorld>(*world);
         world->services().Set<PhysicsWorld>(physics.get());
 
-        box("Floor", {0, -0.5f, 0}, {120, 1, 120}, false);
-        // 300 props and wall pieces on a grid, clear of the loop the player walks.
-        for (int i = 0; i < 300; ++i) {
-            float x = -45.0f + static_cast<float>(i % 20) * 4.7f;
-            float z = -45.0f + static_cast<float>(i / 20) * 6.3f;
-            float r = std::sqrt(x * x + z * z);
-            if (std::fabs(r - kLoopRadius) < 2.5f) z += 5.0f;
-            box("Prop", {x, 1, z}, {1.5f, 2, 1.5f}, false);
-        }
-        // Twenty volumes on the loop.
-        for (int i = 0; i < 20; ++i) {
-            float a = 2 * kPi * static_cast<float>(i) / 20;
-            box("Zone", {std::cos(a) * kLoopRadius, 1, std::sin(a) * kLoopRadius}, {2, 2, 2}, true)
-                ->gameObject()
-                .AddComponent<Counter>();
-        }
+        bench::LayOutBenchLevel([this](const char* name, Vec3 at, Vec3 size, bool trigger) {
+            BoxCollider* b = box(name, at, size, trigger);
+            if (trigger) b->gameObject().AddComponent<Counter>();
+        });
         GameObject* p = world->CreateObject("Player");
         p->setTag("Player");
-        p->transform().setPosition({kLoopRadius, 0.1f, 0});
+        p->transform().setPosition({bench::kLoopRadius, 0.1f, 0});
         player = p->AddComponent<CharacterController>();
         player->center = {0, 1, 0};
         counter = p->AddComponent<Counter>();
@@ -83,8 +72,8 @@ struct Level {
     // What a frame asks of physics: the player's move and ground check, the enemy's line-of-sight
     // ray, then the step.
     void Frame() {
-        angle += 3.0f * kDt / kLoopRadius;
-        Vec3 target{std::cos(angle) * kLoopRadius, 0, std::sin(angle) * kLoopRadius};
+        angle += 3.0f * kDt / bench::kLoopRadius;
+        Vec3 target{std::cos(angle) * bench::kLoopRadius, 0, std::sin(angle) * bench::kLoopRadius};
         Vec3 here = player->transform().position();
         Vec3 move = Vec3{target.x - here.x, 0, target.z - here.z} + Vec3{0, -2 * kDt, 0};
         player->Move(move);
@@ -95,7 +84,6 @@ struct Level {
         physics->Step(kDt);
     }
 
-    static constexpr float kLoopRadius = 20.0f;
     TypeRegistry registry;
     AssetStore assets;
     std::unique_ptr<World> world;
