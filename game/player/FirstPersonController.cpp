@@ -196,6 +196,8 @@ void FirstPersonController::ResumeActions() {
     else SwitchActionMap("Gameplay");
 }
 
+void FirstPersonController::DisabledInteractable() { _interactableNearPlayer.reset(); }
+
 void FirstPersonController::Reflect(TypeBuilder<FirstPersonController>& b) {
     using C = FirstPersonController;
     b.field("MoveSpeed", &C::MoveSpeed)
@@ -240,7 +242,8 @@ void FirstPersonController::Reflect(TypeBuilder<FirstPersonController>& b) {
         .method("DisableMovement", &C::DisableMovement)
         .method("EnableMovement", &C::EnableMovement)
         .method("PauseActions", &C::PauseActions)
-        .method("ResumeActions", &C::ResumeActions);
+        .method("ResumeActions", &C::ResumeActions)
+        .method("DisabledInteractable", &C::DisabledInteractable);
 }
 
 }  // namespace unseen

@@ -14,6 +14,7 @@ class Animator;
 class AudioClip;
 class AudioSource;
 class CharacterController;
+class EventTrigger;
 class PhysicsWorld;
 class PlatformManager;
 class PlayerInput;
@@ -65,6 +66,8 @@ public:
     void EnableMovement();
     void PauseActions();
     void ResumeActions();
+    // An interactable going away makes the player forget it.
+    void DisabledInteractable();
 
     static float ClampAngle(float lfAngle, float lfMin, float lfMax);
     // The three-decimal rounding of the speed, halves to the even neighbour.
@@ -105,6 +108,9 @@ private:
     Animator* _playerAnimator = nullptr;
     AudioSource* _audioSource = nullptr;
     PlatformManager* platformManager = nullptr;
+    // The interactable the player stands at; set by the contact steps that come with the scene
+    // triggers (a weak reference: a destroyed trigger counts as absent).
+    Handle<EventTrigger> _interactableNearPlayer;
     int nextStep = 1;
 
     PhysicsWorld* physics_ = nullptr;
