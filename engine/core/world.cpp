@@ -136,14 +136,18 @@ void World::OnHierarchyActivated(const std::vector<GameObject*>& objects) {
             if (!o->activeInHierarchy_) break;
             Component* c = o->components_[i].get();
             if (!c->awakeCalled_ || !c->enabled_ || c->enableDelivered_ || !Participates(c)) continue;
-            c->enableDelivered_ = true;
-            if (!c->started_ && !c->startPending_) {
-                c->startPending_ = true;
-                pendingStart_.push_back(c);
-            }
-            c->OnEnable();
+            deliverEnable(c);
         }
     }
+}
+
+void World::deliverEnable(Component* c) {
+    c->enableDelivered_ = true;
+    if (!c->started_ && !c->startPending_) {
+        c->startPending_ = true;
+        pendingStart_.push_back(c);
+    }
+    c->OnEnable();
 }
 
 void World::OnHierarchyDeactivated(const std::vector<GameObject*>& objects) {
@@ -162,12 +166,7 @@ void World::OnComponentEnabledChanged(Component* c) {
     GameObject& o = c->gameObject();
     if (!o.activeInHierarchy_ || !c->awakeCalled_) return;
     if (c->enabled_ && !c->enableDelivered_ && Participates(c)) {
-        c->enableDelivered_ = true;
-        if (!c->started_ && !c->startPending_) {
-            c->startPending_ = true;
-            pendingStart_.push_back(c);
-        }
-        c->OnEnable();
+        deliverEnable(c);
     } else if (!c->enabled_ && c->enableDelivered_) {
         c->enableDelivered_ = false;
         c->OnDisable();

@@ -135,6 +135,7 @@ private:
 
     void runSystems(FramePhase phase);
     void flushPendingStarts();
+    void deliverEnable(Component* c);  // OnEnable, queueing Start the first time
     void runUpdates(bool late);
     void resumeRoutines();
     bool routineReady(RoutineEntry& e);
