@@ -35,19 +35,11 @@ struct Image {
     const uint8_t* px(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
 };
 
-class GlRenderTest : public ::testing::Test {
+class GlRenderTest : public test::XvfbSuite {
 protected:
-    static void SetUpTestSuite() {
-        display_ = new test::XvfbDisplay();
-        ready_ = display_->Start(whyNot_);
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
 
     void SetUp() override {
-        if (!ready_) GTEST_SKIP() << "no X display for GL tests: " << whyNot_;
+        if (!xvfbReady()) GTEST_SKIP() << "no X display for GL tests: " << xvfbWhyNot();
         RegisterCoreTypes(registry_);
         RegisterRenderTypes(registry_);
         world_ = std::make_unique<World>(registry_, assets_);
@@ -118,9 +110,6 @@ protected:
         return img;
     }
 
-    static test::XvfbDisplay* display_;
-    static bool ready_;
-    static std::string whyNot_;
 
     TypeRegistry registry_;
     AssetStore assets_;
@@ -132,9 +121,6 @@ protected:
     Camera* camera_ = nullptr;
 };
 
-test::XvfbDisplay* GlRenderTest::display_ = nullptr;
-bool GlRenderTest::ready_ = false;
-std::string GlRenderTest::whyNot_;
 
 TEST_F(GlRenderTest, ALitBoxIsBrighterThanTheFogBehindIt) {
     Mesh("Box", "box", {0, 1, 3}, Vec3::one(), {0.8f, 0.8f, 0.8f, 1});

@@ -22,18 +22,10 @@ public:
     void OnApplicationFocus(bool hasFocus) override { seen.push_back(hasFocus); }
 };
 
-class SdlWindowTest : public ::testing::Test {
+class SdlWindowTest : public test::XvfbSuite {
 protected:
-    static void SetUpTestSuite() {
-        display_ = new test::XvfbDisplay();
-        ready_ = display_->Start(whyNot_);
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
     void SetUp() override {
-        if (!ready_) GTEST_SKIP() << "no X display for window tests: " << whyNot_;
+        if (!xvfbReady()) GTEST_SKIP() << "no X display for window tests: " << xvfbWhyNot();
         RegisterCoreTypes(registry_);
         registry_.Component<FocusRecorder>("FocusRecorder");
         world_ = std::make_unique<World>(registry_, assets_);
@@ -49,18 +41,12 @@ protected:
         window_.reset();
     }
 
-    static test::XvfbDisplay* display_;
-    static bool ready_;
-    static std::string whyNot_;
     TypeRegistry registry_;
     AssetStore assets_;
     std::unique_ptr<World> world_;
     std::unique_ptr<SdlWindow> window_;
 };
 
-test::XvfbDisplay* SdlWindowTest::display_ = nullptr;
-bool SdlWindowTest::ready_ = false;
-std::string SdlWindowTest::whyNot_;
 
 TEST_F(SdlWindowTest, EventsReachTheHubAndFocusAndQuitReachTheWorld) {
     auto* recorder = world_->CreateObject("Recorder")->AddComponent<FocusRecorder>();
