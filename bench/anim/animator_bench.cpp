@@ -3,7 +3,7 @@
 // replaced global allocator; the goal is none).
 #include <benchmark/benchmark.h>
 
-#include "tests/support/allocation_counter.h"
+#include "bench/support/frame_loop.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -86,14 +86,7 @@ struct Scene {
 
 void BM_AnimatedFrame(benchmark::State& state) {
     Scene scene(200, 50);
-    long before = test::AllocationCount();
-    long frames = 0;
-    for (auto _ : state) {
-        scene.world.Tick(1.0f / 60.0f);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(test::AllocationCount() - before) / static_cast<double>(frames));
+    bench::RunFramesCountingAllocations(state, [&] { scene.world.Tick(1.0f / 60.0f); });
 }
 BENCHMARK(BM_AnimatedFrame)->Unit(benchmark::kMicrosecond);
 

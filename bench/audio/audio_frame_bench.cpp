@@ -4,7 +4,7 @@
 // none).
 #include <benchmark/benchmark.h>
 
-#include "tests/support/allocation_counter.h"
+#include "bench/support/frame_loop.h"
 
 #include <atomic>
 #include <cmath>
@@ -52,17 +52,15 @@ void RunFrames(benchmark::State& state, std::unique_ptr<AudioBackend> backend) {
         sources.push_back(s);
     }
     world.Tick(1.0f / 60);
-    long before = test::AllocationCount();
     long frames = 0;
-    for (auto _ : state) {
+    bench::RunFramesCountingAllocations(state, [&] {
         float t = float(frames) / 60;
         for (size_t i = 0; i < sources.size(); ++i) sources[i]->transform().setPosition({std::sin(t + i), 0, std::cos(t + i) * 5});
         camera->transform().setEulerAngles({0, t * 10, 0});
         system.OnFrame(FramePhase::Input, world);
         system.OnFrame(FramePhase::AfterUpdate, world);
         ++frames;
-    }
-    state.counters["allocs_per_frame"] = benchmark::Counter(double(test::AllocationCount() - before) / double(frames ? frames : 1));
+    });
     state.counters["voices"] = 32;
 }
 

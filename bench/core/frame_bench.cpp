@@ -2,7 +2,7 @@
 // steady-state frame makes (counted by a replaced global allocator).
 #include <benchmark/benchmark.h>
 
-#include "tests/support/allocation_counter.h"
+#include "bench/support/frame_loop.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -60,13 +60,7 @@ struct Fixture {
 template <class PerFrame>
 void BM_FrameOver1000Objects(benchmark::State& state) {
     Fixture<PerFrame> f(1000);
-    long before = test::AllocationCount();
-    long frames = 0;
-    for (auto _ : state) {
-        f.world.Tick(0);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = double(test::AllocationCount() - before) / double(frames);
+    bench::RunFramesCountingAllocations(state, [&] { f.world.Tick(0); });
 }
 BENCHMARK_TEMPLATE(BM_FrameOver1000Objects, Counter)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_FrameOver1000Objects, Spinner)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,7 @@
 // every step, and the heap allocations such a step makes (counted by a replaced global allocator).
 #include <benchmark/benchmark.h>
 
-#include "tests/support/allocation_counter.h"
+#include "bench/support/frame_loop.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -59,14 +59,14 @@ void BM_PlayerInputStep(benchmark::State& state) {
         change();
         system.Step();
     }
-    long before = test::AllocationCount();
-    for (auto _ : state) {
-        change();
-        system.Step();
-        benchmark::DoNotOptimize(inputs->move);
-    }
-    state.counters["allocs_per_step"] =
-        benchmark::Counter(static_cast<double>(test::AllocationCount() - before) / static_cast<double>(state.iterations()));
+    bench::RunFramesCountingAllocations(
+        state,
+        [&] {
+            change();
+            system.Step();
+            benchmark::DoNotOptimize(inputs->move);
+        },
+        "allocs_per_step");
     ShutDown(modules, world);
 }
 BENCHMARK(BM_PlayerInputStep)->Arg(0)->Arg(1);

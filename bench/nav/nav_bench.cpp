@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/bench_level.h"
-#include "tests/support/allocation_counter.h"
+#include "bench/support/frame_loop.h"
 
 #include <atomic>
 #include <cmath>
@@ -121,28 +121,14 @@ BENCHMARK(BM_BakeLevel)->Unit(benchmark::kMillisecond);
 
 void BM_CrowdUpdateOneAgent(benchmark::State& state) {
     Level level(false);
-    long frames = 0;
-    long before = test::AllocationCount();
-    for (auto _ : state) {
-        level.Frame();
-        ++frames;
-    }
-    long allocations = test::AllocationCount() - before;
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    bench::RunFramesCountingAllocations(state, [&] { level.Frame(); });
     state.counters["agent_on_mesh"] = level.enemy->isOnNavMesh();
 }
 BENCHMARK(BM_CrowdUpdateOneAgent)->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsStepPlusCrowd(benchmark::State& state) {
     Level level(true);
-    long frames = 0;
-    long before = test::AllocationCount();
-    for (auto _ : state) {
-        level.Frame();
-        ++frames;
-    }
-    long allocations = test::AllocationCount() - before;
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    bench::RunFramesCountingAllocations(state, [&] { level.Frame(); });
     state.counters["enemy_to_player_m"] =
         Distance(level.enemy->transform().position(), level.player->transform().position());
 }

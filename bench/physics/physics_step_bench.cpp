@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/bench_level.h"
-#include "tests/support/allocation_counter.h"
+#include "bench/support/frame_loop.h"
 
 #include <atomic>
 #include <cmath>
@@ -95,14 +95,7 @@ struct Level {
 
 void BM_PhysicsFrame(benchmark::State& state) {
     Level level;
-    long frames = 0;
-    long before = test::AllocationCount();
-    for (auto _ : state) {
-        level.Frame();
-        ++frames;
-    }
-    long allocations = test::AllocationCount() - before;
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    bench::RunFramesCountingAllocations(state, [&] { level.Frame(); });
     state.counters["trigger_calls"] = static_cast<double>(level.counter->events);
     state.counters["bodies"] = level.physics->bodyCount();
 }

@@ -2,7 +2,7 @@
 // and the heap allocations such a steady-state frame makes.
 #include <benchmark/benchmark.h>
 
-#include "tests/support/allocation_counter.h"
+#include "bench/support/frame_loop.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -66,13 +66,7 @@ void BM_PlayerFrame(benchmark::State& state) {
     }
     world->Adopt(built, roots, world->activeScene());
     for (int i = 0; i < 120; ++i) world->Tick(0);
-    long before = test::AllocationCount();
-    long frames = 0;
-    for (auto _ : state) {
-        world->Tick(0);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = double(test::AllocationCount() - before) / double(frames);
+    bench::RunFramesCountingAllocations(state, [&] { world->Tick(0); });
     world->RemoveSystem(&script);
     ShutDown(modules, world);
 }
