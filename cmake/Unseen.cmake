@@ -11,6 +11,17 @@ function(unseen_engine_library name)
   set_property(GLOBAL APPEND PROPERTY UNSEEN_ENGINE_LIBS unseen_${name})
 endfunction()
 
+# unseen_game_library(FOLDER [DEPS libs...])
+# Each game folder is a static library unseen_game_<folder> of every source in it, with the engine
+# modules and the other game folders it uses named explicitly.
+function(unseen_game_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(unseen_game_${name} STATIC ${_sources})
+  target_include_directories(unseen_game_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(unseen_game_${name} PUBLIC unseen_core ${ARG_DEPS})
+endfunction()
+
 # unseen_test(NAME SOURCES... [DEPS libs...]): a GoogleTest executable registered with CTest.
 function(unseen_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -33,7 +33,7 @@ void AudioSystem::Attach(World& world) {
     world.services().Set<AudioSystem>(this);
     world.services().Set<AudioMixer>(mixer_.get());
     world.AddSystem(FramePhase::Input, this, 100);
-    world.AddSystem(FramePhase::AfterUpdate, this, 100);  // after the camera rig has placed the camera
+    world.AddSystem(FramePhase::Layout, this, 100);  // after the camera rig has placed the camera
 }
 
 void AudioSystem::Detach(World& world) {
@@ -60,7 +60,7 @@ void AudioSystem::OnFrame(FramePhase phase, World& world) {
         backend_->Advance(world.time().unscaledDeltaTime);
         return;
     }
-    if (phase != FramePhase::AfterUpdate) return;
+    if (phase != FramePhase::Layout) return;
     if (!listeners_.empty()) {
         const Transform& t = listeners_.back()->transform();
         backend_->SetListener(ListenerPose{t.position(), t.forward(), t.up()});

@@ -14,7 +14,8 @@ struct TypeInfo;
 
 // Base of every component. The engine calls, in this order over a component's life: Awake when it is
 // created (on an active object), OnEnable each time it becomes active and enabled, Start before its
-// first Update, Update every frame, LateUpdate after every frame's updates, the trigger calls from
+// first Update, Update every frame, LateUpdate after every frame's updates, AfterCameraUpdate once the
+// camera has moved, the trigger calls from
 // physics, OnDisable when it stops being active and enabled, and OnDestroy at the end of the frame in
 // which it was destroyed.
 class Component : public Object {
@@ -37,6 +38,9 @@ public:
     // The defaults mark the component as having no per-frame step, so the world stops calling it.
     virtual void Update() { wantsUpdate_ = false; }
     virtual void LateUpdate() { wantsLateUpdate_ = false; }
+    // After the camera rig has placed this frame's camera and before UI layout: for components that
+    // project world points to the screen.
+    virtual void AfterCameraUpdate() { wantsAfterCamera_ = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -67,6 +71,7 @@ private:
     bool startPending_ = false;
     bool wantsUpdate_ = true;
     bool wantsLateUpdate_ = true;
+    bool wantsAfterCamera_ = true;
     bool destroyRequested_ = false;
 };
 

@@ -8,7 +8,9 @@ class World;
 enum class FramePhase {
     Input,        // devices polled, input messages delivered
     Physics,      // physics step and trigger contacts
-    AfterUpdate,  // after LateUpdate: camera rig, UI layout, audio listener
+    AfterUpdate,  // after LateUpdate: animation, crowd, camera rig
+    // (components' AfterCameraUpdate runs here: the camera has its final place for the frame)
+    Layout,       // UI layout, audio listener
     Render,
     EndOfFrame,   // after destruction and scene loads
 };

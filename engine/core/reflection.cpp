@@ -117,6 +117,10 @@ bool ReadRecord(const TypeInfo& info, void* self, const Json& value, ReadContext
             error = "unknown field '" + it.key() + "' of " + info.name;
             return false;
         }
+        if (!f->stored) {
+            error = "field '" + it.key() + "' of " + info.name + " is runtime state, not set by content";
+            return false;
+        }
         std::string inner;
         if (!f->read(self, it.value(), ctx, inner)) {
             error = "field '" + it.key() + "': " + inner;

@@ -52,6 +52,9 @@ public:
 
 struct FieldInfo {
     std::string name;
+    // Stored with the scene (content may set it) or runtime-only state (written by --dump, refused in
+    // scene files).
+    bool stored = true;
     std::function<bool(void* self, const Json& value, ReadContext& ctx, std::string& error)> read;
     std::function<OrderedJson(const void* self, const TypeRegistry& registry)> write;
     // The member's own type and address, for code that drives a field every frame without going
@@ -258,10 +261,23 @@ class TypeBuilder {
 public:
     TypeBuilder(TypeInfo& info, TypeRegistry& registry) : info_(info), registry_(registry) {}
 
+    // A field stored with the scene: content sets it.
     template <class F>
     TypeBuilder& field(std::string name, F T::*member) {
+        return add(std::move(name), member, true);
+    }
+    // Runtime state: written by --dump, never read from a scene file.
+    template <class F>
+    TypeBuilder& state(std::string name, F T::*member) {
+        return add(std::move(name), member, false);
+    }
+
+private:
+    template <class F>
+    TypeBuilder& add(std::string name, F T::*member, bool stored) {
         FieldInfo f;
         f.name = std::move(name);
+        f.stored = stored;
         f.read = [member](void* self, const Json& v, ReadContext& ctx, std::string& error) {
             return FieldCodec<F>::Read(static_cast<T*>(self)->*member, v, ctx, error);
         };
@@ -273,6 +289,8 @@ public:
         info_.fields.push_back(std::move(f));
         return *this;
     }
+
+public:
 
     template <class R>
     TypeBuilder& method(std::string name, R (T::*fn)()) {
@@ -356,6 +374,7 @@ TypeBuilder<T>& TypeBuilder<T>::base() {
     for (const FieldInfo& f : b->fields) {
         FieldInfo g;
         g.name = f.name;
+        g.stored = f.stored;
         g.read = [r = f.read](void* self, const Json& v, ReadContext& ctx, std::string& e) {
             return r(static_cast<B*>(static_cast<T*>(self)), v, ctx, e);
         };

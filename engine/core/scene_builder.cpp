@@ -244,6 +244,10 @@ bool SceneBuilder::buildComponents(GameObject& o, const Json& list, const std::s
                 error = where + ": unknown field '" + key + "'";
                 return false;
             }
+            if (!f->stored) {
+                error = where + ": field '" + key + "' is runtime state, not set by content";
+                return false;
+            }
             std::string err;
             if (!f->read(self, it.value(), ctx_, err)) {
                 error = where + ": field '" + key + "': " + err;

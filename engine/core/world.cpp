@@ -59,10 +59,12 @@ void World::Tick(float realDeltaSeconds) {
     runSystems(FramePhase::Input);
     runSystems(FramePhase::Physics);
     flushPendingStarts();
-    runUpdates(false);
+    runUpdates(UpdateStep::Update);
     resumeRoutines();
-    runUpdates(true);
+    runUpdates(UpdateStep::Late);
     runSystems(FramePhase::AfterUpdate);
+    runUpdates(UpdateStep::AfterCamera);
+    runSystems(FramePhase::Layout);
     runSystems(FramePhase::Render);
 
     FlushDestroyed();
@@ -91,15 +93,21 @@ void World::flushPendingStarts() {
     pendingStart_.clear();
 }
 
-void World::runUpdates(bool late) {
+void World::runUpdates(UpdateStep step) {
     const size_t n = frameList_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = frameList_[i];
         if (!c || c->destroyRequested_ || !c->isActiveAndEnabled()) continue;
-        if (late) {
-            if (c->wantsLateUpdate_) c->LateUpdate();
-        } else if (c->wantsUpdate_) {
-            c->Update();
+        switch (step) {
+            case UpdateStep::Update:
+                if (c->wantsUpdate_) c->Update();
+                break;
+            case UpdateStep::Late:
+                if (c->wantsLateUpdate_) c->LateUpdate();
+                break;
+            case UpdateStep::AfterCamera:
+                if (c->wantsAfterCamera_) c->AfterCameraUpdate();
+                break;
         }
     }
 }

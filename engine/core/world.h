@@ -136,7 +136,8 @@ private:
     void runSystems(FramePhase phase);
     void flushPendingStarts();
     void deliverEnable(Component* c);  // OnEnable, queueing Start the first time
-    void runUpdates(bool late);
+    enum class UpdateStep { Update, Late, AfterCamera };
+    void runUpdates(UpdateStep step);
     void resumeRoutines();
     bool routineReady(RoutineEntry& e);
     void resumeEntry(size_t index);

@@ -29,7 +29,7 @@ void RemoveItem(std::vector<T*>& list, T* item) {
 
 UiSystem::UiSystem(World& world, FontLocator locator) : world_(world), locator_(std::move(locator)) {
     world_.services().Set<UiSystem>(this);
-    world_.AddSystem(FramePhase::AfterUpdate, this, 100);
+    world_.AddSystem(FramePhase::Layout, this, 100);
     overlay_ = world_.services().Get<Overlay>();
     screen_ = world_.services().Get<Screen>();
     connectInput();
@@ -74,7 +74,7 @@ void UiSystem::SetOpenDropdown(Dropdown* d) {
 }
 
 void UiSystem::OnFrame(FramePhase phase, World&) {
-    if (phase != FramePhase::AfterUpdate) return;
+    if (phase != FramePhase::Layout) return;
     if (!overlay_) overlay_ = world_.services().Get<Overlay>();
     if (!screen_) screen_ = world_.services().Get<Screen>();
     if (!input_) connectInput();  // the input system may come up after us

@@ -32,7 +32,7 @@ public:
     UiSystem& operator=(const UiSystem&) = delete;
 
     void OnFrame(FramePhase phase, World& world) override;
-    // Lays out and draws every canvas now (the frame does this in AfterUpdate).
+    // Lays out and draws every canvas now (the frame does this in the Layout phase).
     void RunLayout();
 
     FontLibrary& fonts();

@@ -1,0 +1,39 @@
+#pragma once
+// The dialogue runtime: one per process. It runs one conversation at a time over a dialogue graph
+// and publishes each node it reaches; its notifications are delivered synchronously inside Begin,
+// Advance and SetLanguage.
+//
+// (Interface first, so that the systems reading the active flag can be built against it; the
+// dialogue module fills in the graph, the nodes and the assignment component.)
+#include <string>
+
+#include "engine/core/signal.h"
+
+namespace unseen {
+
+class DialogueAssign;
+struct DialogueNodeData;
+
+class DialogueRuntime {
+public:
+    static DialogueRuntime& Instance();
+
+    // Whether a conversation is running: set by Begin, cleared by End.
+    bool isActive() const { return active_; }
+    // The node last published, or null.
+    DialogueNodeData* currentNode() { return current_; }
+
+    bool Begin(DialogueAssign& assign);
+    void Advance();
+    void End();
+
+    Signal<DialogueNodeData&> nodeChanged;
+    Signal<DialogueNodeData&> ended;
+    Signal<> languageChanged;
+
+private:
+    bool active_ = false;
+    DialogueNodeData* current_ = nullptr;
+};
+
+}  // namespace unseen
