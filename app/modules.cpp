@@ -6,11 +6,14 @@
 #include "engine/anim/anim_module.h"
 #include "engine/audio/audio_module.h"
 #include "engine/core/core_types.h"
+#include "engine/dialogue/dialogue_module.h"
 #include "engine/input/input_module.h"
 #include "engine/nav/nav_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/platform/platform_module.h"
 #include "engine/render/render_module.h"
+#include "engine/services/services_module.h"
+#include "engine/timeline/timeline_module.h"
 #include "engine/ui/ui_module.h"
 #include "game/game_types.h"
 
@@ -25,6 +28,9 @@ void RegisterAllTypes(TypeRegistry& registry) {
     RegisterAudioTypes(registry);
     RegisterInputTypes(registry);
     RegisterUiTypes(registry);
+    RegisterTimelineTypes(registry);
+    RegisterDialogueTypes(registry);
+    RegisterServicesTypes(registry);
     // engine modules: add Register<Module>Types(registry); here
     RegisterGameTypes(registry);
 }
@@ -38,6 +44,9 @@ void InstallModules(ModuleContext& context) {
     InstallAudio(context);
     InstallInput(context);
     InstallUi(context);
+    InstallTimeline(context);
+    InstallDialogue(context);
+    InstallServices(context);
     // engine modules: add Install<Module>(context); here
 }
 

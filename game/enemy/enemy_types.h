@@ -1,0 +1,8 @@
+#pragma once
+#include "engine/core/reflection.h"
+
+namespace unseen {
+
+void RegisterEnemyTypes(TypeRegistry& registry);
+
+}  // namespace unseen
