@@ -89,55 +89,63 @@ bool FieldCodec<SceneEvent>::Read(SceneEvent& out, const Json& v, ReadContext& c
             }
         }
         std::string path = e["target"].get<std::string>();
-        std::string typeName = e["component"].get<std::string>();
-        std::string methodName = e["method"].get<std::string>();
-        const TypeInfo* type = ctx.registry.find(typeName);
-        if (!type || !type->isComponent) {
-            error = where + "unknown component type '" + typeName + "'";
-            return false;
-        }
-        const MethodInfo* method = type->findMethod(methodName);
-        if (!method) {
-            error = where + "unknown operation " + typeName + "." + methodName;
-            return false;
-        }
         SceneCall& call = out.calls[i];
-        call.type = type;
-        call.method = method;
-        call.description = path + "/" + typeName + "." + methodName;
-        if (e.contains("arg")) {
-            std::string argError;
-            if (!ArgFromJson(e["arg"], *method, &ctx, nullptr, call.arg, argError)) {
-                error = where + argError;
-                return false;
-            }
-        } else {
-            out.usesDynamicArg[i] = method->arg != ArgKind::None;
+        const Json* arg = e.contains("arg") ? &e["arg"] : nullptr;
+        std::string callError;
+        if (!PrepareCall(ctx.registry, ctx.assets, path, e["component"].get<std::string>(), e["method"].get<std::string>(),
+                         arg, call, callError)) {
+            error = where + callError;
+            return false;
         }
+        out.usesDynamicArg[i] = !arg && call.method->arg != ArgKind::None;
         SceneCall* slot = &call;
-        ctx.fixups.push_back([slot, path, type, where, &ctx](std::string& err) {
+        ctx.fixups.push_back([slot, path, where, &ctx](std::string& err) {
             GameObject* object = ctx.resolveObject(path);
             if (!object) {
                 err = where + "no object at path '" + path + "'";
                 return false;
             }
-            Component* target = nullptr;
-            for (const auto& c : object->components()) {
-                const TypeInfo* t = ctx.registry.typeOf(c.get());
-                if (t == type) {
-                    target = c.get();
-                    break;
-                }
-            }
-            if (!target) {
-                err = where + "object '" + path + "' has no " + type->name;
+            if (!BindCall(*slot, object, ctx.registry, err)) {
+                err = where + err;
                 return false;
             }
-            slot->target = Handle<Component>(target);
             return true;
         });
     }
     return true;
+}
+
+bool PrepareCall(const TypeRegistry& registry, AssetStore& assets, const std::string& targetPath,
+                 const std::string& component, const std::string& method, const Json* arg, SceneCall& out,
+                 std::string& error) {
+    const TypeInfo* type = registry.find(component);
+    if (!type || !type->isComponent) {
+        error = "unknown component type '" + component + "'";
+        return false;
+    }
+    const MethodInfo* m = type->findMethod(method);
+    if (!m) {
+        error = "unknown operation " + component + "." + method;
+        return false;
+    }
+    out.type = type;
+    out.method = m;
+    out.target.reset();
+    out.arg = CallArg();
+    out.description = targetPath + "/" + component + "." + method;
+    if (arg && !ArgFromJson(*arg, *m, nullptr, &assets, out.arg, error)) return false;
+    return true;
+}
+
+bool BindCall(SceneCall& call, GameObject* object, const TypeRegistry& registry, std::string& error) {
+    for (const auto& c : object->components()) {
+        if (registry.typeOf(c.get()) == call.type) {
+            call.target = Handle<Component>(c.get());
+            return true;
+        }
+    }
+    error = "object '" + ObjectPathOf(object) + "' has no " + call.type->name;
+    return false;
 }
 
 OrderedJson FieldCodec<SceneEvent>::Write(const SceneEvent& v, const TypeRegistry&) {

@@ -38,6 +38,14 @@ struct FieldCodec<SceneEvent> {
     static OrderedJson Write(const SceneEvent& v, const TypeRegistry& reg);
 };
 
+// Checks a call's component type, operation and argument (null: none given) without binding a target;
+// for scene files and for other content that names calls (dialogue action nodes, timeline signals).
+bool PrepareCall(const TypeRegistry& registry, AssetStore& assets, const std::string& targetPath,
+                 const std::string& component, const std::string& method, const Json* arg, SceneCall& out,
+                 std::string& error);
+// Binds a prepared call to its component on `object`.
+bool BindCall(SceneCall& call, GameObject* object, const TypeRegistry& registry, std::string& error);
+
 // Converts a JSON value to the argument an operation takes (with asset loading for content refs).
 bool ArgFromJson(const Json& v, const MethodInfo& method, ReadContext* ctx, AssetStore* assets, CallArg& out,
                  std::string& error);
