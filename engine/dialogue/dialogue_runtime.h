@@ -27,6 +27,12 @@ public:
     void Advance();
     void End();
 
+    // The current language by display name ("English", "Español", "Português", "Russian", "Italian",
+    // "German", "Japanese", "Simplified Chinese", "Korean", "Hindi"); a running conversation's current
+    // node is published again in the new language.
+    void SetLanguage(const std::string& displayName);
+    const std::string& language() const { return language_; }
+
     Signal<DialogueNodeData&> nodeChanged;
     Signal<DialogueNodeData&> ended;
     Signal<> languageChanged;
@@ -34,6 +40,7 @@ public:
 private:
     bool active_ = false;
     DialogueNodeData* current_ = nullptr;
+    std::string language_ = "English";
 };
 
 }  // namespace unseen
