@@ -127,6 +127,16 @@ void TimelineGraph::SeekCursors(double time, bool timePassed) {
     }
 }
 
+void TimelineGraph::TakeProgressFrom(const TimelineGraph& old) {
+    if (old.timeline_ != timeline_) return;
+    for (size_t i = 0; i < signals_.size() && i < old.signals_.size(); ++i) signals_[i].next = old.signals_[i].next;
+    for (size_t i = 0; i < activations_.size() && i < old.activations_.size(); ++i) {
+        activations_[i].lastWritten = old.activations_[i].lastWritten;
+        activations_[i].initialState = old.activations_[i].initialState;
+    }
+    for (size_t i = 0; i < sounds_.size() && i < old.sounds_.size(); ++i) sounds_[i].playing = old.sounds_[i].playing;
+}
+
 bool TimelineGraph::ActiveAt(const TimelineTrack& track, double time, double duration) {
     for (const TimelineSpan& s : track.spans) {
         if (time < s.start) return false;  // spans are in start order
@@ -145,9 +155,9 @@ double TimelineGraph::LastEdge(const TimelineTrack& track, double from, double t
     return last;
 }
 
-bool TimelineGraph::Pass(double from, double to, const TimelinePassGuard& guard, double& reached) {
-    reached = from;
+bool TimelineGraph::Pass(double to, const TimelinePassGuard& guard, double& clock) {
     if (!timeline_) return false;
+    const double from = clock;
     const unsigned generation = generation_;
     const double duration = timeline_->duration;
     for (BoundActivation& a : activations_) {
@@ -177,6 +187,7 @@ bool TimelineGraph::Pass(double from, double to, const TimelinePassGuard& guard,
             if (t <= to && t < best) best = t, signal = &s, activation = nullptr;
         }
         if (best == kNone) break;
+        clock = best;
         if (activation) {
             activation->pending = false;
             activation->lastWritten = activation->pendingValue ? 1 : 0;
@@ -187,13 +198,11 @@ bool TimelineGraph::Pass(double from, double to, const TimelinePassGuard& guard,
             // until the generation says it still stands.
             if (Component* target = call.target.get()) call.type->InvokeResolved(target, *call.method, call.arg);
         }
-        if (generation_ != generation) return false;
-        reached = best;
-        if (guard.PassInterrupted()) return false;
+        if (generation_ != generation || guard.PassInterrupted()) return false;
     }
+    clock = to;
     for (const BoundAnimation& a : animations_) poseAnimation(a, to);
     for (BoundAudio& a : sounds_) poseAudio(a, to);
-    reached = to;
     return true;
 }
 
@@ -231,10 +240,6 @@ void TimelineGraph::poseAudio(BoundAudio& a, double time) {
     for (size_t i = 0; i < clips.size(); ++i)
         if (clips[i].span.start <= time && time < clips[i].span.end) inside = static_cast<int>(i);
     if (inside == a.playing) return;
-    if (a.playing < 0 && inside >= 0 && source->clip == clips[inside].clip && source->isPlaying()) {
-        a.playing = inside;  // a rebuilt graph takes over the sound the old one started
-        return;
-    }
     if (a.playing >= 0) source->Stop();
     a.playing = inside;
     if (inside < 0) return;

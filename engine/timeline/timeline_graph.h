@@ -35,13 +35,17 @@ public:
     void ResetCursors();
     // Markers before `time` count as fired, and those at `time` too when `timePassed`.
     void SeekCursors(double time, bool timePassed);
+    // Carries what `old`, built from the same timeline, has played: fired markers, written
+    // activations, sounding clips.
+    void TakeProgressFrom(const TimelineGraph& old);
 
-    // Plays the window (from, to]: the activation changes and signal markers in it, in time order
+    // Plays the window (clock, to]: the activation changes and signal markers in it, in time order
     // (at equal times activations first, then tracks in file order), then the animation and audio
     // tracks posed at `to`. An activation clip wholly inside the window leaves the object as it was:
-    // only the state at `to` counts. Returns false when the guard or a rebuild cut the pass short;
-    // `reached` is then the time of the last event carried out.
-    bool Pass(double from, double to, const TimelinePassGuard& guard, double& reached);
+    // only the state at `to` counts. `clock` (the player's time) is set to each event's time before
+    // the event, and to `to` at the end. Returns false when the guard, a stop or a rebuild cut the
+    // pass short; the clock is then left alone from that event on.
+    bool Pass(double to, const TimelinePassGuard& guard, double& clock);
 
     // The activation tracks' end states: at the timeline's end (`finished`), or on a stop, where
     // "atEnd" leaves the objects as they are.

@@ -133,7 +133,8 @@ void TimelinePlayer::RebuildGraph() {
         endPlayback(false, _playing);
         return;
     }
-    graph_.SeekCursors(_time, timePassed_);
+    if (keep == built_) graph_.TakeProgressFrom(old);
+    else graph_.SeekCursors(_time, timePassed_);
     _rootSpeed = 1;
 }
 
@@ -157,10 +158,8 @@ void TimelinePlayer::advance(double seconds) {
     double target = _time + std::max(0.0, seconds);
     for (int loops = 0;;) {
         const double to = std::min(target, end);
-        double reached = _time;
-        bool whole = graph_.Pass(_time, to, *this, reached);
+        bool whole = graph_.Pass(to, *this, _time);
         if (generation_ != generation) return;  // stopped, restarted or rebuilt from inside the pass
-        _time = reached;
         timePassed_ = true;
         if (!whole || target < end) return;
         switch (wrapMode) {
