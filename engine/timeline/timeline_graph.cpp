@@ -73,8 +73,11 @@ bool TimelineGraph::Build(const TimelineAsset& timeline, World& world, std::stri
                     const TimelineMarker& marker = track.markers[m];
                     SceneCall call = marker.call;
                     std::string where = "markers[" + std::to_string(m) + "]: ";
-                    GameObject* target = FindBindingObject(world, marker.target);
-                    if (!target) return fail(where + "no object '" + marker.target + "' in the scene");
+                    GameObject* target = nullptr;
+                    if (CallNeedsObject(call)) {
+                        target = FindBindingObject(world, marker.target);
+                        if (!target) return fail(where + "no object '" + marker.target + "' in the scene");
+                    }
                     std::string why;
                     if (!BindCall(call, target, registry, why)) return fail(where + why);
                     s.calls.push_back(std::move(call));
@@ -196,7 +199,7 @@ bool TimelineGraph::Pass(double to, const TimelinePassGuard& guard, double& cloc
             const SceneCall& call = signal->calls[signal->next++];
             // The call may stop, rebuild or destroy this graph: nothing of it is touched afterwards
             // until the generation says it still stands.
-            if (Component* target = call.target.get()) call.type->InvokeResolved(target, *call.method, call.arg);
+            call.Invoke(call.arg);
         }
         if (generation_ != generation || guard.PassInterrupted()) return false;
     }

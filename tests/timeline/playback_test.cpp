@@ -242,6 +242,17 @@ TEST_F(TimelineTest, GameTimeHoldsWhilePausedAndRealTimeGoesOn) {
     EXPECT_DOUBLE_EQ(other->time(), 1.0);
 }
 
+TEST_F(TimelineTest, ASignalMaySwitchAnObjectItself) {
+    WriteTimeline("t.timeline.json", R"({"duration": 1, "tracks": [
+      {"name": "Switch", "type": "signal", "binding": "Lamp", "markers": [
+         {"time": 0.5, "component": "GameObject", "method": "SetActive", "arg": true},
+         {"time": 0.5, "target": "B", "component": "GameObject", "method": "SetActive", "arg": false}]}]})");
+    ASSERT_TRUE(LoadScene());
+    Run(1);
+    EXPECT_TRUE(object("Lamp").activeSelf());
+    EXPECT_FALSE(object("B").activeSelf());
+}
+
 // ---- steering from inside ----
 
 TEST_F(TimelineTest, ASignalThatStopsItsOwnPlayerEndsThePassThere) {
