@@ -23,23 +23,27 @@ bool PrepareDialogueActions(const DialogueGraph& graph, const TypeRegistry& regi
         if (node.kind != DialogueNodeKind::Action) continue;
         const std::string where = graph.Describe(static_cast<int>(i)) + ": ";
         std::string err;
-        if (!PrepareCall(registry, assets, node.target, node.component, node.method, node.hasArg ? &node.arg : nullptr,
-                         out[i], err)) {
+        if (!PrepareCall(registry, assets, node.target, node.component, node.method, nullptr, out[i], err)) {
             error = where + err;
             return false;
         }
         const MethodInfo& m = *out[i].method;
+        const std::string op = node.component + "." + node.method;
         if (!ArgKindAllowed(m.arg)) {
-            error = where + node.component + "." + node.method + " takes " + ArgKindName(m.arg) +
+            error = where + op + " takes " + ArgKindName(m.arg) +
                     "; dialogue actions pass none, a bool, an integer, a number or a text";
             return false;
         }
         if (m.arg != ArgKind::None && !node.hasArg) {
-            error = where + node.component + "." + node.method + " takes " + ArgKindName(m.arg) + ", and the node has no \"arg\"";
+            error = where + op + " takes " + ArgKindName(m.arg) + ", and the node has no \"arg\"";
             return false;
         }
         if (m.arg == ArgKind::None && node.hasArg) {
-            error = where + node.component + "." + node.method + " takes no argument, and the node has an \"arg\"";
+            error = where + op + " takes no argument, and the node has an \"arg\"";
+            return false;
+        }
+        if (node.hasArg && !ArgFromJson(node.arg, m, nullptr, &assets, out[i].arg, err)) {
+            error = where + err;
             return false;
         }
     }
