@@ -1,6 +1,5 @@
 #include "engine/dialogue/dialogue_assign.h"
 
-#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace unseen {
@@ -57,7 +56,7 @@ bool BindDialogueActions(const DialogueGraph& graph, std::vector<SceneCall>& cal
         if (node.kind != DialogueNodeKind::Action) continue;
         GameObject* object = findObject(node.target);
         std::string err;
-        if (!object) {
+        if (!object && CallNeedsObject(calls[i])) {
             error = graph.Describe(static_cast<int>(i)) + ": no object named '" + node.target + "' in the scene";
             return false;
         }
@@ -100,14 +99,7 @@ OrderedJson FieldCodec<DialogueGraphRef>::Write(const DialogueGraphRef& v, const
 
 void DialogueAssign::RunAction(int index) const {
     if (!dialogue || index < 0 || index >= static_cast<int>(dialogue.actions.size())) return;
-    const SceneCall& call = dialogue.actions[index];
-    if (!call.type || !call.method) return;
-    Component* target = call.target.get();
-    if (!target) {
-        Log::Warning("Dialogue action target is gone: " + dialogue.graph->Describe(index) + " (" + call.description + ")");
-        return;
-    }
-    call.type->InvokeResolved(target, *call.method, call.arg);
+    dialogue.actions[index].Invoke();  // a target that is gone is skipped with a warning naming the call
 }
 
 void DialogueAssign::Reflect(TypeBuilder<DialogueAssign>& b) {

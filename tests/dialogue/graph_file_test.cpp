@@ -75,7 +75,7 @@ TEST_F(GraphFileTest, BrokenJsonAndMissingFilesAreRefusedByName) {
 
 TEST_F(GraphFileTest, ActionTargetsAreFoundByNameAnywhereOrByPath) {
     writeDialogue("d.json", Graph(1, {Action(1, "Ping", Json(), 2, "Stage"), Action(2, "SetCount", 2, 3, "Props/Stage"),
-                                     Action(3, "Say", "late", -1, "Wings")}));
+                                     Action(3, "Say", "late", 4, "Wings"), Action(4, "SetActive", true, -1, "Wings", "GameObject")}));
     std::string error;
     // "Wings" is switched off when the scene loads: actions reach objects that are switched on later.
     ASSERT_TRUE(buildScene("d.json", error, R"({"name": "Wings", "active": false, "components": [{"type": "Stagehand"}]})"))
@@ -83,6 +83,7 @@ TEST_F(GraphFileTest, ActionTargetsAreFoundByNameAnywhereOrByPath) {
     ASSERT_TRUE(begin());
     EXPECT_EQ(stage()->calls, (std::vector<std::string>{"Ping", "SetCount 2"}));
     EXPECT_EQ(world.FindByPath("Wings")->GetComponent<Stagehand>()->calls, std::vector<std::string>{"Say late"});
+    EXPECT_TRUE(world.FindByPath("Wings")->activeSelf()) << "an action on the object itself";
 }
 
 TEST_F(GraphFileTest, OneGraphServesTwoScenesWithTheirOwnTargets) {

@@ -1,13 +1,13 @@
 // The dialogue manager on screen: the reveal, completing and advancing lines, choices on buttons,
 // the begin operations, language changes, voice, restarts and the end.
 #include "engine/core/log.h"
-#include "story_world.h"
+#include "dialogue_screen_world.h"
 
 namespace unseen::test {
 namespace {
 
 using V = std::vector<std::string>;
-using DialogueManagerTest = StoryWorld;
+using DialogueManagerTest = DialogueScreenWorld;
 
 Json TwoLinesThenChoices(int choices) {
     std::vector<Json> list;

@@ -1,86 +1,46 @@
-#include "story_world.h"
+#include "tests/story/story_world.h"
 
-#include "engine/core/log.h"
+#include "app/modules.h"
+#include "engine/anim/anim_module.h"
+#include "engine/core/scene_builder.h"
+#include "engine/render/render_module.h"
+#include "engine/ui/ui_module.h"
 
 namespace unseen::test {
 
-StoryWorld::StoryWorld() { DialogueRuntime::Instance().ResetForTests(); }
-
-StoryWorld::~StoryWorld() {
-    world->DestroyAllObjects();  // the manager ends its conversation while the runtime is still this test's
-    DialogueRuntime::Instance().ResetForTests();
+StoryWorld::StoryWorld() : assets(UNSEEN_TEST_CONTENT_DIR) {
+    RegisterAllTypes(registry);
+    config.headless = true;
+    world = std::make_unique<World>(registry, assets);
+    world->time().fixedDeltaTime = kDt;
+    world->services().Set<Screen>(&screen);
+    world->services().Set<Overlay>(&overlay);
+    modules = std::make_unique<ModuleContext>(*world, config);
+    InstallRender(*modules);
+    InstallAnim(*modules);
+    InstallUi(*modules);
 }
 
-void StoryWorld::BuildStory(const Json& graph, int choiceLabelCount, bool mobile) {
-    Json choices = Json::array(), labels = Json::array();
-    for (int k = 0; k < choiceLabelCount; ++k) {
-        std::string name = "Choice " + std::to_string(k + 1);
-        choices.push_back({{"name", name},
-                           {"components", {{{"type", "Button"},
-                                            {"onClick", {{{"target", "Dialogue"}, {"component", "DialogueManager"},
-                                                          {"method", "SetPlayerChoice"}, {"arg", k}}}}}}},
-                           {"children", {{{"name", "Label"}, {"components", {{{"type", "Text"}}}}}}}});
-        labels.push_back("UI/PlayerPanel/" + name + "/Label");
-    }
-    Json objects = Json::array();
-    objects.push_back({{"name", "EventSystem"}, {"components", {{{"type", "EventSystem"}}}}});
-    objects.push_back({{"name", "Dialogue"},
-                       {"components",
-                        {{{"type", "DialogueAssign"}},
-                         {{"type", "AudioSource"}, {"playOnAwake", false}},
-                         {{"type", "AudioManager"}},
-                         {{"type", "DialogueManager"},
-                          {"containerNPC", "UI/NpcPanel"},
-                          {"containerPlayer", "UI/PlayerPanel"},
-                          {"textNpc", "UI/NpcPanel/Line"},
-                          {"textTag", "UI/NpcPanel/Tag"},
-                          {"textChoices", labels}}}}});
-    objects.push_back({{"name", "UI"},
-                       {"children",
-                        {{{"name", "NpcPanel"},
-                          {"children", {{{"name", "Tag"}, {"components", {{{"type", "Text"}}}}},
-                                        {{"name", "Line"}, {"components", {{{"type", "Text"}}}}}}}},
-                         {{"name", "PlayerPanel"}, {"children", choices}}}}});
-    std::string extra;
-    for (size_t i = 0; i < objects.size(); ++i) extra += (i ? ", " : "") + objects[i].dump();
-    Build("", extra, mobile);
-    GameObject* dialogue = world->FindByPath("Dialogue");
-    manager = dialogue->GetComponent<DialogueManager>();
-    assign = dialogue->GetComponent<DialogueAssign>();
-    voice = dialogue->GetComponent<AudioSource>();
-    events = world->FindFirstObjectOfType<EventSystem>();
-    npcPanel = world->FindByPath("UI/NpcPanel");
-    playerPanel = world->FindByPath("UI/PlayerPanel");
-    npcText = world->FindByPath("UI/NpcPanel/Line")->GetComponent<TextLabel>();
-    tagText = world->FindByPath("UI/NpcPanel/Tag")->GetComponent<TextLabel>();
-    choiceLabels.clear();
-    for (int k = 0; k < choiceLabelCount; ++k)
-        choiceLabels.push_back(
-            world->FindByPath("UI/PlayerPanel/Choice " + std::to_string(k + 1) + "/Label")->GetComponent<TextLabel>());
-    Use(graph);
-}
+StoryWorld::~StoryWorld() { ShutDown(modules, world); }
 
-void StoryWorld::Use(const Json& graph) {
+void StoryWorld::Build(const std::string& objects) {
+    SceneBuilder builder(*world);
+    std::vector<std::unique_ptr<GameObject>> built;
+    std::vector<GameObject*> roots;
     std::string error;
-    auto parsed = ParseDialogueGraph(graph, "dialogues/test.json", assets, error);
-    ASSERT_TRUE(parsed) << error;
-    DialogueGraphRef ref;
-    ref.graph = parsed;
-    ASSERT_TRUE(PrepareDialogueActions(*parsed, registry, assets, ref.actions, error)) << error;
-    World& w = *world;
-    ASSERT_TRUE(BindDialogueActions(*parsed, ref.actions, registry,
-                                    [&w](const std::string& name) { return w.FindByPath(name); }, error))
+    ASSERT_TRUE(builder.BuildFromJson(Json::parse("{\"objects\": [" + objects + "]}"), "story test scene", built, roots,
+                                      error))
         << error;
-    assign->dialogue = std::move(ref);
+    world->Adopt(built, roots, world->activeScene());
 }
 
-int StoryWorld::FinishReveal(int limit) {
-    int n = 0;
-    while (manager->isRevealing() && n < limit) {
-        Frames(1);
-        ++n;
+void StoryWorld::Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        overlay.Clear();
+        world->Tick(kDt);
     }
-    return n;
 }
+
+GameObject* StoryWorld::Object(const std::string& path) const { return world->FindByPath(path); }
 
 }  // namespace unseen::test

@@ -1,45 +1,46 @@
 #pragma once
-// The player's world (tests/player) with a dialogue manager on screen: its assignment, voice source,
-// NPC panel (tag and line labels) and player panel of choice buttons, and an event system. Graphs
-// are given inline and bound to the scene as a scene file would bind them.
-#include <string>
-#include <vector>
+// A headless world for the story components: the game's types, the render scene and camera rig, the
+// animation system, the UI server over a recording overlay, and a screen whose size tests change.
+// Scenes come from inline JSON; content (the notification's animator) from the real content folder.
+#include <gtest/gtest.h>
 
-#include "engine/audio/audio_source.h"
-#include "engine/dialogue/dialogue_runtime.h"
-#include "engine/ui/event_system.h"
-#include "engine/ui/graphics.h"
-#include "game/story/DialogueManager.h"
-#include "tests/dialogue/graph_builders.h"
-#include "tests/player/player_world.h"
+#include <memory>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/module_context.h"
+#include "engine/platform/screen.h"
+#include "engine/render/overlay.h"
 
 namespace unseen::test {
 
-class StoryWorld : public PlayerWorld {
+class StoryWorld : public ::testing::Test {
 public:
     StoryWorld();
     ~StoryWorld() override;
 
-    // Builds the scene with `choiceLabels` choice buttons and runs `graph` on the manager's assignment.
-    void BuildStory(const Json& graph, int choiceLabels = 4, bool mobile = false);
-    void Use(const Json& graph);
+    // `objects` is the JSON text of a scene's object list (without the brackets).
+    void Build(const std::string& objects);
+    void Frames(int n);
+    void Seconds(float seconds) { Frames(static_cast<int>(seconds / kDt + 0.5f)); }
+    void Resize(int width, int height) { screen.SetResolution(width, height, FullScreenMode::Windowed); }
 
-    static DialogueRuntime& runtime() { return DialogueRuntime::Instance(); }
-    const std::string& line() const { return npcText->text; }
-    bool shown(GameObject* o) const { return o->activeInHierarchy(); }
-    bool buttonShown(int k) const { return choiceLabels[k]->gameObject().parent()->activeSelf(); }
-    // Runs frames until the reveal ends (at most `limit`); returns how many ran.
-    int FinishReveal(int limit = 2000);
+    GameObject* Object(const std::string& path) const;
+    template <class T>
+    T* Get(const std::string& path) const {
+        GameObject* o = Object(path);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
 
-    DialogueManager* manager = nullptr;
-    DialogueAssign* assign = nullptr;
-    AudioSource* voice = nullptr;
-    EventSystem* events = nullptr;
-    GameObject* npcPanel = nullptr;
-    GameObject* playerPanel = nullptr;
-    TextLabel* npcText = nullptr;
-    TextLabel* tagText = nullptr;
-    std::vector<TextLabel*> choiceLabels;
+    static constexpr float kDt = 1.0f / 60.0f;
+    TypeRegistry registry;
+    AssetStore assets;
+    HeadlessScreen screen{1280, 720};
+    RecordingOverlay overlay;
+    AppConfig config;
+    std::unique_ptr<World> world;
+    std::unique_ptr<ModuleContext> modules;
 };
 
 }  // namespace unseen::test
