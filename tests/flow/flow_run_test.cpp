@@ -27,6 +27,11 @@ protected:
         EXPECT_FALSE(dump.is_discarded());
         return dump;
     }
+    static bool HasObject(const Json& dump, const std::string& path) {
+        for (const Json& o : dump["objects"])
+            if (o["path"] == path) return true;
+        return false;
+    }
     static const Json& ObjectAt(const Json& dump, const std::string& path) {
         for (const Json& o : dump["objects"])
             if (o["path"] == path) return o;
@@ -55,7 +60,9 @@ TEST_F(FlowRunTest, TheIntroPlaysOnceAndIsSkippableFromTheSecondRunOn) {
     EXPECT_EQ(Field(early, "Intro/Intro1", "TimelinePlayer", "_playing"), true);
     EXPECT_NEAR(Field(early, "Intro/Intro1", "TimelinePlayer", "_time").get<double>(), 1.0, 0.05);
     EXPECT_TRUE(Active(early, "IntroCam"));
-    EXPECT_TRUE(Active(early, "HUD/IntroCaption"));
+    EXPECT_TRUE(Active(early, "DialogueUI/NpcPanel")) << "the intro line is up";
+    EXPECT_TRUE(HasObject(early, "AutoDialogue"));
+    EXPECT_FALSE(Active(early, "IntroEnd"));
     EXPECT_EQ(FirstTimeIntro(), -1) << "nothing is seen until an intro stops";
 
     // First run through the intro's end, then the game-over.
@@ -64,19 +71,22 @@ TEST_F(FlowRunTest, TheIntroPlaysOnceAndIsSkippableFromTheSecondRunOn) {
     EXPECT_EQ(Field(whole, "Managers", "GameManager", "isIntroPlaying"), false);
     EXPECT_EQ(Field(whole, "Intro/Intro1", "TimelinePlayer", "_playing"), false);
     EXPECT_FALSE(Active(whole, "IntroCam"));
-    EXPECT_FALSE(Active(whole, "HUD/IntroCaption"));
+    EXPECT_FALSE(Active(whole, "DialogueUI/NpcPanel")) << "the intro closed its line";
     EXPECT_TRUE(Active(whole, "GameOver"));
     EXPECT_TRUE(Active(whole, "HUD/GameOverText"));
     EXPECT_EQ(FirstTimeIntro(), 1);
 
-    // A later run: the same skip ends the intro at once; then the game-clear.
+    // A later run: the same skip, during the intro line, ends the line and the intro at once; then
+    // the game-clear.
     Json skipped = Run(60, R"({"frame": 30, "call": "Managers/GameManager.SkipIntro"},
                               {"frame": 40, "call": "Managers/GameManager.BeginGameClear"})");
     EXPECT_EQ(Field(skipped, "Managers", "GameManager", "isIntroPlaying"), false);
     EXPECT_EQ(Field(skipped, "Intro/Intro1", "TimelinePlayer", "_playing"), false);
     EXPECT_EQ(Field(skipped, "Intro/Intro2", "TimelinePlayer", "_playing"), false);
     EXPECT_FALSE(Active(skipped, "IntroCam"));
-    EXPECT_FALSE(Active(skipped, "HUD/IntroCaption"));
+    EXPECT_FALSE(Active(skipped, "DialogueUI/NpcPanel"));
+    EXPECT_FALSE(HasObject(skipped, "AutoDialogue")) << "a skip during the intro line removes its starter";
+    EXPECT_TRUE(Active(skipped, "IntroEnd"));
     EXPECT_TRUE(Active(skipped, "HUD/GameClearText"));
     EXPECT_FALSE(Active(skipped, "HUD/GameOverText"));
     EXPECT_EQ(FirstTimeIntro(), 1);
