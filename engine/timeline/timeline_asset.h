@@ -15,9 +15,9 @@
 //      {"name": "Sting", "type": "audio", "binding": "IntroAudio",
 //       "clips": [{"start": 0.5, "clip": "sounds/sting.ogg"}]}]}
 //
-// Bindings and signal targets name scene objects: a path ("HUD/Caption") or the name of any object,
-// inactive ones included. Times are seconds of the timeline. "duration" defaults to the end of the
-// last clip or marker.
+// "notes" may hold free text for the authors. Bindings and signal targets name scene objects: a path
+// ("HUD/Caption") or the name of any object, inactive ones included. Times are seconds of the
+// timeline. "duration" defaults to the end of the last clip or marker.
 // - activation: the bound object is active while the playhead is inside one of its clips, inactive
 //   elsewhere; a clip reaching the timeline's end keeps it active at the end. "endState" says what is
 //   left when the timeline finishes or is stopped: "atEnd" (as at the end; a stop leaves it as it
