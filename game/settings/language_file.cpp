@@ -10,6 +10,16 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The parser quotes the token it choked on, which in a damaged file may be most of the file.
+std::string Shortened(std::string message) {
+    constexpr size_t kMax = 160;
+    if (message.size() <= kMax) return message;
+    size_t cut = kMax;
+    while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    message.resize(cut);
+    return message + "...";
+}
+
 // Builds the table straight from the parser's events, so a file of the wrong shape is refused at its
 // first wrong value, nothing deeper than two levels is ever built, and the place can be named.
 class TableBuilder : public nlohmann::json_sax<Json> {
@@ -52,7 +62,7 @@ public:
     }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-        error = e.what();
+        error = Shortened(e.what());
         return false;
     }
 
