@@ -13,13 +13,13 @@ namespace {
 // dialogue and story modules register, so the manager needs none of their headers to find them.
 Component* FindByTypeName(World& world, std::string_view typeName, bool includeInactive) {
     const TypeInfo* wanted = world.registry().find(typeName);
-    if (!wanted) return nullptr;
+    if (!wanted || !wanted->isInstance) return nullptr;
     Component* found = nullptr;
     world.ForEachObject(
         [&](GameObject& o) {
             if (found || (!includeInactive && !o.activeInHierarchy())) return;
             for (const auto& c : o.components())
-                if (world.registry().typeOf(c.get()) == wanted) {
+                if (wanted->isInstance(c.get())) {
                     found = c.get();
                     return;
                 }
