@@ -58,6 +58,19 @@ TEST_F(LocalizationManagerTest, ASwitchReturnsAtOnceAndRefreshesEveryLabelInacti
     EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
 }
 
+TEST_F(LocalizationManagerTest, LoadingAFileReplacesTheTableAndNothingElse) {
+    buildMenu();
+    int changes = 0;
+    Subscription s = manager()->OnLanguageChange.Subscribe([&] { ++changes; });
+    RoutineHandle load = manager()->LoadLocalizedText("gr");
+    ASSERT_NE(load, 0u);
+    finishLoads();
+    EXPECT_FALSE(world->IsRoutineRunning(load)) << "ended once the table was replaced";
+    EXPECT_EQ(LocalizationManager::GetLocalizedText("menu", "quit"), "Beenden");
+    EXPECT_EQ(textOf("Quit"), "?");
+    EXPECT_EQ(changes, 0);
+}
+
 TEST_F(LocalizationManagerTest, OnLanguageChangeComesAfterEveryLabelHasItsNewText) {
     buildMenu();
     std::vector<std::string> seen;
