@@ -4,13 +4,14 @@
 #include "engine/core/world.h"
 #include "engine/platform/folders.h"
 #include "game/settings/LocalizedText.h"
+#include "game/story/ObjectiveManager.h"
 
 namespace unseen {
 
 namespace {
 
-// The first component registered under `typeName` in the loaded scenes. Used for the classes the
-// dialogue and story modules register, so the manager needs none of their headers to find them.
+// The first component registered under `typeName` in the loaded scenes. Used for the dialogue
+// assignment, whose class the dialogue module has not published yet.
 Component* FindByTypeName(World& world, std::string_view typeName, bool includeInactive) {
     const TypeInfo* wanted = world.registry().find(typeName);
     if (!wanted || !wanted->isInstance) return nullptr;
@@ -33,7 +34,7 @@ Component* FindByTypeName(World& world, std::string_view typeName, bool includeI
 void LocalizationManager::Awake() {
     if (LocalizationManager* older = instance.Replace(this)) world().Destroy(older);
     dialogueAssign = Handle<Component>(FindByTypeName(world(), "DialogueAssign", true));
-    objectiveManager = Handle<Component>(FindByTypeName(world(), "ObjectiveManager", false));
+    objectiveManager = Handle<ObjectiveManager>(world().FindFirstObjectOfType<ObjectiveManager>());
 }
 
 void LocalizationManager::OnDestroy() { instance.Release(this); }
@@ -119,9 +120,11 @@ void LocalizationManager::RefreshLocalizedTexts() {
 }
 
 void LocalizationManager::RefreshObjectiveMessages() {
-    if (!objectiveManager) return;
-    // HOOK(story): once ObjectiveManager is on main, for each objective with notifyProgress set:
-    //   objective.progressNotificationMessage = GetLocalizedText("progressionMessages", objective.name);
+    ObjectiveManager* objectives = objectiveManager.get();
+    if (!objectives) return;
+    for (Objective& objective : objectives->objectives)
+        if (objective.notifyProgress)
+            objective.setProgressNotificationMessage(GetLocalizedText("progressionMessages", objective.name));
 }
 
 std::string LocalizationManager::GetLocalizedText(const std::string& category, const std::string& key) {

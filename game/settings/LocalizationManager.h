@@ -21,6 +21,8 @@
 
 namespace unseen {
 
+class ObjectiveManager;
+
 class LocalizationManager : public Component {
 public:
     struct Language {
@@ -88,7 +90,7 @@ private:
     inline static Handle<Component> dialogueAssign;
     inline static ProcessInstance<LocalizationManager> instance;
 
-    Handle<Component> objectiveManager;
+    Handle<ObjectiveManager> objectiveManager;  // the first active one when created
     Subscription dialogueLanguageChanged;
 };
 

@@ -1,5 +1,6 @@
 // The language switch: lookups and their fallbacks, the order in which a switch reaches the game, and
 // what a missing or damaged file, a second switch and a scene replaced mid-read leave behind.
+#include "game/story/ObjectiveManager.h"
 #include "tests/settings/localization_world.h"
 
 namespace unseen::test {
@@ -77,6 +78,25 @@ TEST_F(LocalizationManagerTest, OnLanguageChangeComesAfterEveryLabelHasItsNewTex
     Subscription s = manager()->OnLanguageChange.Subscribe([&] { seen = {textOf("Quit"), textOf("Hidden/Back")}; });
     switchTo("es");
     EXPECT_EQ(seen, (std::vector<std::string>{"Salir", "Atrás"}));
+}
+
+TEST_F(LocalizationManagerTest, ObjectivesThatShowProgressGetTheirMessageBeforeOnLanguageChange) {
+    build(Scene(Manager() + "," + Object("Story", R"({"type": "ObjectiveManager", "objectives": [
+        {"name": "Cats", "notifyProgress": true}, {"name": "Dogs", "notifyProgress": true},
+        {"name": "Quiet", "notifyProgress": false}]})")));
+    auto* objectives = get<ObjectiveManager>("Story");
+    auto messages = [&] {
+        std::vector<std::string> out;
+        for (const Objective& o : objectives->objectives) out.push_back(o.progressNotificationMessage());
+        return out;
+    };
+    std::vector<std::string> seen;
+    Subscription s = manager()->OnLanguageChange.Subscribe([&] { seen = messages(); });
+    switchTo("gr");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Katzen gefunden", "Dogs", ""})) << "a missing name gives the name itself";
+    EXPECT_EQ(log.texts(LogLevel::Warning), std::vector<std::string>{"Key not found: Dogs"});
+    switchTo("es");
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Cats", "Dogs", ""})) << "es.json has no progress messages";
 }
 
 TEST_F(LocalizationManagerTest, AMissingFileEmptiesTheTableAndEveryLabelShowsItsKey) {

@@ -23,6 +23,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/settings/LocalizationManager.h"
 #include "game/settings/settings_types.h"
+#include "game/story/story_types.h"
 #include "tests/support/temp_dir.h"
 
 namespace unseen::test {
@@ -53,6 +54,7 @@ class LocalizationWorld : public ::testing::Test {
 protected:
     LocalizationWorld() : assets(content.path()) {
         RegisterUiTypes(registry);
+        RegisterStoryTypes(registry);
         RegisterSettingsTypes(registry);
         world = std::make_unique<World>(registry, assets);
         world->time().fixedDeltaTime = kDt;
