@@ -37,40 +37,63 @@ void LocalizationManager::Awake() {
     objectiveManager = Handle<ObjectiveManager>(world().FindFirstObjectOfType<ObjectiveManager>());
 }
 
-void LocalizationManager::OnDestroy() { instance.Release(this); }
+LocalizationManager::~LocalizationManager() { StopResuming(); }
+
+// Reads that arrive after this point belong to a scene that is gone.
+void LocalizationManager::OnDestroy() {
+    instance.Release(this);
+    StopResuming();
+}
+
+void LocalizationManager::StopResuming() {
+    pendingFiles.clear();
+    if (resumingIn) resumingIn->RemoveSystem(&arrivedFiles);
+    resumingIn = nullptr;
+}
 
 std::string LocalizationManager::LanguageFilePath(const std::string& fileName) {
     return AppFolders::streamingAssetsPath() + "/" + std::string(kLanguageFolder) + "/" + fileName + ".json";
 }
 
-void LocalizationManager::SwitchLanguage(const std::string& languageCode) { StartRoutine(SwitchRoutine(languageCode)); }
+void LocalizationManager::SwitchLanguage(const std::string& languageCode) { Request(languageCode, true, nullptr); }
 
-RoutineHandle LocalizationManager::LoadLocalizedText(const std::string& fileName) {
-    return StartRoutine(LoadRoutine(fileName));
+Task<bool> LocalizationManager::LoadLocalizedText(const std::string& fileName) {
+    auto inEffect = std::make_shared<TaskState<bool>>();
+    Request(fileName, false, inEffect);
+    return Task<bool>(inEffect);
 }
 
-Task<LanguageFileResult> LocalizationManager::RequestFile(const std::string& fileName) {
+void LocalizationManager::Request(const std::string& fileName, bool wholeSwitch, std::shared_ptr<TaskState<bool>> inEffect) {
+    if (!resumingIn) {
+        resumingIn = &world();
+        resumingIn->AddSystem(FramePhase::AfterUpdate, &arrivedFiles);
+    }
     std::string path = LanguageFilePath(fileName);
     const bool safe = IsSafeLanguageCode(fileName);
-    return world().tasks().Run<LanguageFileResult>([path = std::move(path), safe] {
+    Task<LanguageFileResult> file = world().tasks().Run<LanguageFileResult>([path = std::move(path), safe] {
         if (safe) return ReadLanguageFile(path);
         LanguageFileResult refused;
         refused.path = path;
         refused.error = "not a language code";
         return refused;
     });
+    pendingFiles.push_back({std::move(file), fileName, wholeSwitch, std::move(inEffect)});
 }
 
-Routine LocalizationManager::SwitchRoutine(std::string languageCode) {
-    Task<LanguageFileResult> file = RequestFile(languageCode);
-    co_await WaitTask(file);
-    ApplyLanguageFile(languageCode, file.result());
-}
-
-Routine LocalizationManager::LoadRoutine(std::string fileName) {
-    Task<LanguageFileResult> file = RequestFile(fileName);
-    co_await WaitTask(file);
-    ReplaceTable(file.result());
+void LocalizationManager::ResumeArrivedFiles() {
+    // One worker reads the files in the order asked, so the first one not in yet holds up the rest.
+    // Each entry leaves the queue before it runs: a listener may ask for another switch. (A scene
+    // load asked for by a listener waits for the end of the frame, so this manager outlives the loop.)
+    while (!pendingFiles.empty() && pendingFiles.front().file.done()) {
+        PendingFile arrived = std::move(pendingFiles.front());
+        pendingFiles.pop_front();
+        if (arrived.wholeSwitch) {
+            ApplyLanguageFile(arrived.languageCode, arrived.file.result());
+        } else {
+            arrived.inEffect->result = ReplaceTable(arrived.file.result());
+            arrived.inEffect->done.store(true, std::memory_order_release);
+        }
+    }
 }
 
 void LocalizationManager::ApplyLanguageFile(const std::string& languageCode, const LanguageFileResult& file) {

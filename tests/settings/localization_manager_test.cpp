@@ -63,10 +63,10 @@ TEST_F(LocalizationManagerTest, LoadingAFileReplacesTheTableAndNothingElse) {
     buildMenu();
     int changes = 0;
     Subscription s = manager()->OnLanguageChange.Subscribe([&] { ++changes; });
-    RoutineHandle load = manager()->LoadLocalizedText("gr");
-    ASSERT_NE(load, 0u);
+    Task<bool> load = manager()->LoadLocalizedText("gr");
     finishLoads();
-    EXPECT_FALSE(world->IsRoutineRunning(load)) << "ended once the table was replaced";
+    ASSERT_TRUE(load.done()) << "complete once the table is replaced";
+    EXPECT_TRUE(load.result());
     EXPECT_EQ(LocalizationManager::GetLocalizedText("menu", "quit"), "Beenden");
     EXPECT_EQ(textOf("Quit"), "?");
     EXPECT_EQ(changes, 0);
@@ -203,6 +203,36 @@ TEST_F(LocalizationManagerTest, ASceneReplacedMidReadDropsTheOldSwitchAndTheNewS
     EXPECT_EQ(LocalizationManager::GetLocalizedText("menu", "quit"), "Quit") << "the dropped read left the table alone";
     switchTo("gr");
     EXPECT_EQ(textOf("Back"), "Zurück");
+    EXPECT_EQ(log.count(LogLevel::Error), 0);
+}
+
+TEST_F(LocalizationManagerTest, AManagerSwitchedOffMidReadStillFinishesTheSwitch) {
+    buildMenu();
+    int changes = 0;
+    Subscription s = manager()->OnLanguageChange.Subscribe([&] { ++changes; });
+    {
+        WorkerGate gate(world->tasks());
+        manager()->SwitchLanguage("gr");
+        world->FindByPath("Settings")->SetActive(false);  // the settings menu closes after the choice
+    }
+    finishLoads();
+    EXPECT_EQ(textOf("Quit"), "Beenden");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(LocalizationManagerTest, AListenerThatLoadsASceneLetsTheArrivedSwitchesFinishFirst) {
+    addScene("next", Scene(Manager() + "," + Object("Back", Label("authored") + "," + Localized("menu", "back"))));
+    buildMenu();
+    Subscription s = manager()->OnLanguageChange.Subscribe([&] { world->LoadSceneNow("next"); });
+    {
+        WorkerGate gate(world->tasks());
+        manager()->SwitchLanguage("gr");
+        manager()->SwitchLanguage("es");
+    }
+    finishLoads();
+    frames(3);
+    EXPECT_EQ(textOf("Back"), "authored") << "the new scene came after both switches";
+    EXPECT_EQ(LocalizationManager::GetLocalizedText("menu", "quit"), "Salir");
     EXPECT_EQ(log.count(LogLevel::Error), 0);
 }
 
