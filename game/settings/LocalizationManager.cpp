@@ -2,38 +2,17 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/dialogue/dialogue_assign.h"
+#include "engine/dialogue/dialogue_runtime.h"
 #include "engine/platform/folders.h"
 #include "game/settings/LocalizedText.h"
 #include "game/story/ObjectiveManager.h"
 
 namespace unseen {
 
-namespace {
-
-// The first component registered under `typeName` in the loaded scenes. Used for the dialogue
-// assignment, whose class the dialogue module has not published yet.
-Component* FindByTypeName(World& world, std::string_view typeName, bool includeInactive) {
-    const TypeInfo* wanted = world.registry().find(typeName);
-    if (!wanted || !wanted->isInstance) return nullptr;
-    Component* found = nullptr;
-    world.ForEachObject(
-        [&](GameObject& o) {
-            if (found || (!includeInactive && !o.activeInHierarchy())) return;
-            for (const auto& c : o.components())
-                if (wanted->isInstance(c.get())) {
-                    found = c.get();
-                    return;
-                }
-        },
-        true);
-    return found;
-}
-
-}  // namespace
-
 void LocalizationManager::Awake() {
     if (LocalizationManager* older = instance.Replace(this)) world().Destroy(older);
-    dialogueAssign = Handle<Component>(FindByTypeName(world(), "DialogueAssign", true));
+    dialogueAssign = Handle<DialogueAssign>(world().FindFirstObjectOfType<DialogueAssign>(true));
     objectiveManager = Handle<ObjectiveManager>(world().FindFirstObjectOfType<ObjectiveManager>());
 }
 
@@ -126,12 +105,11 @@ void LocalizationManager::SetDialogueLanguage(const std::string& languageCode) {
     if (!dialogueAssign) return;
     for (const Language& language : languageIndex) {
         if (language.code != languageCode) continue;
-        // HOOK(dialogue): until the dialogue runtime is implemented on main, this step only finds the
-        // display name. Once it lands: turn the runtime's localization on (if it has such a flag),
-        //   dialogueLanguageChanged = DialogueRuntime::Instance().languageChanged.Subscribe(
-        //       [this] { UpdateWithNewLanguage(); });
-        //   DialogueRuntime::Instance().SetLanguage(std::string(language.displayName));
-        (void)language;
+        DialogueRuntime& runtime = DialogueRuntime::Instance();
+        runtime.SetLocalizationEnabled(true);
+        dialogueLanguageChanged = runtime.languageChanged.Subscribe([this] { UpdateWithNewLanguage(); });
+        // A running conversation is redrawn in the new language inside this call.
+        runtime.SetLanguage(std::string(language.displayName));
         return;
     }
 }

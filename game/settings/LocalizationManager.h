@@ -24,6 +24,7 @@
 
 namespace unseen {
 
+class DialogueAssign;
 class ObjectiveManager;
 
 class LocalizationManager : public Component {
@@ -111,7 +112,7 @@ private:
     // Process-wide: the table (absent until the first load completes), the dialogue assignment found
     // when the last manager was created, and the instance.
     inline static std::shared_ptr<const StringTable> localizedText;
-    inline static Handle<Component> dialogueAssign;
+    inline static Handle<DialogueAssign> dialogueAssign;
     inline static ProcessInstance<LocalizationManager> instance;
 
     Handle<ObjectiveManager> objectiveManager;  // the first active one when created

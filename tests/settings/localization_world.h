@@ -14,6 +14,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_builder.h"
 #include "engine/core/world.h"
+#include "engine/dialogue/dialogue_module.h"
+#include "engine/dialogue/dialogue_runtime.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/screen.h"
 #include "engine/render/overlay.h"
@@ -54,6 +56,7 @@ class LocalizationWorld : public ::testing::Test {
 protected:
     LocalizationWorld() : assets(content.path()) {
         RegisterUiTypes(registry);
+        RegisterDialogueTypes(registry);
         RegisterStoryTypes(registry);
         RegisterSettingsTypes(registry);
         world = std::make_unique<World>(registry, assets);
@@ -64,12 +67,14 @@ protected:
         savedFolders = {AppFolders::persistentDataPath(), AppFolders::configPath(), AppFolders::streamingAssetsPath()};
         AppFolders::Set(content.path(), content.path(), content.path());
         LocalizationManager::ResetForTests();
+        DialogueRuntime::Instance().ResetForTests();
     }
     ~LocalizationWorld() override {
         world->DestroyAllObjects();
         ui.reset();
         world.reset();
         LocalizationManager::ResetForTests();
+        DialogueRuntime::Instance().ResetForTests();
         AppFolders::Set(savedFolders[0], savedFolders[1], savedFolders[2]);
     }
 
