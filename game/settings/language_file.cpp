@@ -21,6 +21,8 @@ std::string Clipped(std::string text, size_t max) {
     return text + "...";
 }
 
+// The parser's message without its exception tag and without the token it choked on, which in a
+// damaged file may be most of the file, or bytes that are not text at all.
 std::string ParserMessage(std::string message) {
     if (size_t tag = message.find("] "); message.starts_with("[json.exception.") && tag != std::string::npos)
         message.erase(0, tag + 2);
