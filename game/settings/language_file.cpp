@@ -10,8 +10,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The parser's message without its exception tag and without the token it choked on, which in a
-// damaged file may be most of the file, or bytes that are not text at all.
 // Cut to at most `max` bytes, never inside a character.
 std::string Clipped(std::string text, size_t max) {
     if (text.size() <= max) return text;
