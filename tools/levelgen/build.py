@@ -108,7 +108,8 @@ class Room:
         self.floor = spec["floor"]
         self.walls_texture = spec["walls"]
         self.ceiling = spec["ceiling"]
-        self.holes = spec.get("holes", [])
+        self.floor_holes = spec.get("floor_holes", [])
+        self.ceiling_holes = spec.get("ceiling_holes", [])
         self.y = storey["y"]
         self.height = storey["height"]
         self.path_parts = [building["name"], storey["name"], name] if multi_storey else [building["name"]]
@@ -431,18 +432,25 @@ def build_building(w, building):
             children = []
             slug = "_".join(p.lower() for p in room.path_parts)
             floor = Mesh()
-            for rect in rects_minus(room.rect, room.holes):
+            for rect in rects_minus(room.rect, room.floor_holes):
                 horizontal_quad(floor, rect, room.y + (0.01 if room.y == 0 else 0.0), True)
                 if room.y > 0:
                     colliders.append(box_collider_object("%s %s Floor %d" % (room.name, storey["name"], len(colliders) + 1),
                                                          (rect[0], room.y - 0.2, rect[1]), (rect[2], room.y, rect[3])))
+            for hx0, hz0, hx1, hz1 in room.floor_holes:
+                # the cut edge of the floor slab, seen from the stairs
+                yb, yt = room.y - 0.2, room.y
+                for a, b, n in (((hx0, hz0), (hx1, hz0), (0, 0, 1)), ((hx1, hz1), (hx0, hz1), (0, 0, -1)),
+                                ((hx0, hz1), (hx0, hz0), (1, 0, 0)), ((hx1, hz0), (hx1, hz1), (-1, 0, 0))):
+                    pts = [(a[0], yt, a[1]), (b[0], yt, b[1]), (b[0], yb, b[1]), (a[0], yb, a[1])]
+                    floor.quad(*pts, [(0, 0), (1, 0), (1, 0.1), (0, 0.1)], normal=n)
             children.append({"name": "Floor", "components": [renderer(w.mesh(floor, slug + "_floor"), room.floor)]})
             glass = building.get("glass", False)
             if not room.walls_mesh.empty():
                 children.append({"name": "Walls", "components": [renderer(w.mesh(room.walls_mesh, slug + "_walls"), room.walls_texture)]})
             if room.ceiling:
                 ceiling = Mesh()
-                for rect in rects_minus(room.rect, room.holes):
+                for rect in rects_minus(room.rect, room.ceiling_holes):
                     horizontal_quad(ceiling, rect, room.y + room.height, False)
                 children.append({"name": "Ceiling", "components": [renderer(w.mesh(ceiling, slug + "_ceiling"), room.ceiling)]})
             items = L.FURNITURE.get(room.name, [])

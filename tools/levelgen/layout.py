@@ -2,7 +2,8 @@
 docs/level-design.md tells the story this stages. Engine axes: x east, y up, z north; metres.
 The house's front faces south, toward the gate and the lane.
 
-Rooms are axis-aligned rectangles (x0, z0, x1, z1) on a storey. Walls are lines on the room
+Rooms are axis-aligned rectangles (x0, z0, x1, z1) on a storey; "floor_holes" and "ceiling_holes"
+cut openings (the stairwell) out of a room's floor or ceiling. Walls are lines on the room
 boundaries: ("x", z, x_from, x_to) runs along x at a fixed z, ("z", x, z_from, z_to) along z at a
 fixed x, each with openings (centre along the wall, width, sill, top): a sill of 0 is a doorway.
 Each face of a wall takes the material of the room on that side, or the building's outside.
@@ -26,6 +27,8 @@ def window(c, size=WINDOW):
     return (c, size[0], size[1], size[2])
 
 
+STAIRWELL = (0.1, 3.0, 1.9, 7.8)  # the opening in the upper floor over the stairs (x0, z0, x1, z1)
+
 HOUSE = {
     "name": "House",
     "outside": "siding",
@@ -34,7 +37,7 @@ HOUSE = {
             "name": "Ground", "y": 0.0, "height": 3.0,
             "rooms": {
                 "Hall": {"rect": (-2, 0, 2, 12), "floor": "floor_wood", "walls": "wall_plaster", "ceiling": "ceiling",
-                         "holes": [(0.1, 3.0, 1.9, 7.8)]},
+                         "ceiling_holes": [STAIRWELL]},
                 "LivingRoom": {"rect": (-8, 0, -2, 7), "floor": "carpet_red", "walls": "wall_green", "ceiling": "ceiling"},
                 "Study": {"rect": (-8, 7, -2, 12), "floor": "floor_boards_dark", "walls": "wall_study", "ceiling": "ceiling"},
                 "DiningRoom": {"rect": (2, 0, 8, 5), "floor": "floor_wood", "walls": "wall_rose", "ceiling": "ceiling"},
@@ -55,7 +58,7 @@ HOUSE = {
             "name": "Upper", "y": 3.2, "height": 2.8,
             "rooms": {
                 "UpperHall": {"rect": (-2, 0, 2, 12), "floor": "floor_wood", "walls": "wall_plaster", "ceiling": "ceiling",
-                              "holes": [(0.1, 3.0, 1.9, 7.8)]},
+                              "floor_holes": [STAIRWELL]},
                 "ChildRoom": {"rect": (-8, 0, -2, 5.5), "floor": "carpet_blue", "walls": "wall_child", "ceiling": "ceiling"},
                 "MasterBedroom": {"rect": (-8, 5.5, -2, 12), "floor": "floor_wood", "walls": "wall_rose", "ceiling": "ceiling"},
                 "AtticRoom": {"rect": (2, 0, 8, 5), "floor": "floor_boards_dark", "walls": "wall_planks", "ceiling": "ceiling"},
@@ -284,7 +287,7 @@ STORY_PROPS = [
     # the caretaker's job (Job)
     ("fuse_box", "FuseBox", "Barn", 21.8, 28.0, -90, 1.2),
     # the child's drawings on the wall
-    ("drawing", "Drawing", "ChildRoom", -5.0, 0.12, 0, 1.5),
+    ("drawing", "Drawing", "ChildRoom", -3.2, 0.12, 0, 1.5),
 ]
 
 # The five paintings (ArtChallenge): (name, texture, room, x, z, yaw of the front, centre height)
@@ -305,12 +308,12 @@ LIGHTS = [
     ("CeilingLamp", "LivingRoom", -5.0, 3.0, 3.5, WARM, 2.2, 7.5, "off", "ceiling"),
     ("FireGlow", "LivingRoom", -7.1, 0.6, 3.5, (1.0, 0.45, 0.2), 2.6, 6.0, "on", None),
     ("FloorLamp", "LivingRoom", -2.6, 1.55, 0.6, WARM, 1.6, 5.5, "on", None),
-    ("DeskLamp", "Study", -6.05, 1.2, 10.95, WARM, 2.0, 6.0, "on", None),
+    ("DeskLamp", "Study", -6.75, 1.15, 10.95, WARM, 2.0, 6.0, "on", None),
     ("Candles", "DiningRoom", 5.0, 1.1, 2.5, (1.0, 0.6, 0.3), 1.4, 4.5, "on", None),
     ("CeilingLamp", "Kitchen", 5.0, 3.0, 8.5, (0.95, 0.9, 0.75), 2.4, 8.0, "on", "ceiling"),
     ("CeilingLamp", "UpperHall", -0.9, 6.0, 10.0, WARM, 1.4, 6.0, "off", "ceiling"),
     ("TableLamp", "UpperHall", -1.6, 4.2, 11.4, WARM, 1.0, 4.0, "on", None),
-    ("NightLight", "ChildRoom", -4.6, 4.0, 2.8, (0.45, 0.55, 1.0), 1.4, 5.5, "on", None),
+    ("NightLight", "ChildRoom", -5.0, 4.25, 5.15, (0.45, 0.55, 1.0), 1.4, 5.5, "on", None),
     ("BedsideLamp", "MasterBedroom", -7.6, 4.3, 7.6, WARM, 1.6, 5.5, "on", None),
     ("CeilingLamp", "GuestRoom", 5.0, 6.0, 8.5, WARM, 1.8, 7.0, "off", "ceiling"),
     ("CeilingLamp", "AtticRoom", 5.0, 6.0, 2.5, WARM, 1.5, 6.0, "off", "ceiling"),
