@@ -303,9 +303,18 @@ void BotPlayer::steer(Vec3 position, Vec3 toward, float yaw) {
     float relative = WrapDegrees(wanted - yaw);
     // Face where we go, as a player would; the keys walk the right way while the view catches up.
     turnToward(wanted, 0, false, 2.0f);
-    const MoveChoice* best = &kMoves[0];
-    for (const MoveChoice& m : kMoves)
-        if (std::fabs(WrapDegrees(relative - m.angle)) < std::fabs(WrapDegrees(relative - best->angle))) best = &m;
+    // The keys walk in steps of 45 degrees; alternating between the two nearest directions in the
+    // right proportion walks the wanted direction on average (an error-diffusing choice per frame).
+    float r = relative < 0 ? relative + 360.0f : relative;  // 0..360
+    int lower = static_cast<int>(r / 45.0f) % 8;
+    float share = (r - lower * 45.0f) / 45.0f;  // 0..1 toward the next direction clockwise
+    moveShare_ += share;
+    int index = lower;
+    if (moveShare_ >= 0.5f) {
+        index = (lower + 1) % 8;
+        moveShare_ -= 1.0f;
+    }
+    const MoveChoice* best = &kMoves[index];  // kMoves go round clockwise in steps of 45 degrees
     const BotKeys& k = route_.keys;
     std::string want[2] = {best->forward > 0 ? k.forward : best->forward < 0 ? k.back : std::string(),
                            best->side > 0 ? k.right : best->side < 0 ? k.left : std::string()};

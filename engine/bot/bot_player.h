@@ -103,6 +103,7 @@ private:
     float bestRemaining_ = 0;
     float lastProgress_ = 0;
     std::string moveKeys_[2];
+    float moveShare_ = 0;  // the part of the wanted direction the keys still owe
 
     // turning: how many degrees one unit of mouse delta turned the view, learnt as the bot plays
     Vec2 lastMouse_;

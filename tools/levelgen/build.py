@@ -306,6 +306,16 @@ def stairs_objects(w):
         zz, yy = p[2] * math.cos(angle) - p[1] * math.sin(angle), p[2] * math.sin(angle) + p[1] * math.cos(angle)
         rail.positions[i] = (p[0] + x0, y0 + 1.0 + yy, z0 + zz)
     mesh.append(rail)
+    # the banister keeps walkers off the stairs' open edge, where the railing upstairs would catch
+    # their shoulders as they come up
+    slope = math.degrees(math.atan2(y1 - y0, z1 - z0))
+    # (it stops 0.8 m short of the top, where the railing upstairs takes over, so it never stands
+    # above the upper floor)
+    cut = 0.8
+    mid = (length - cut) / 2 / length
+    banister = {"name": "Banister",
+                "position": r3((x0, y0 + (y1 - y0) * mid + 0.5, z0 + (z1 - z0) * mid)), "rotation": [round(-slope, 3), 0, 0],
+                "components": [{"type": "BoxCollider", "size": r3((0.1, 1.0, length - cut))}]}
     # the wedge the player walks on: a solid prism under the treads
     verts = [[x0, y0, z0], [x1, y0, z0], [x1, y1, z1], [x0, y1, z1], [x0, y0, z1], [x1, y0, z1]]
     tris = [0, 3, 2, 0, 2, 1,   # slope (faces up and back toward -z)
@@ -314,7 +324,8 @@ def stairs_objects(w):
             1, 2, 5,            # east side
             0, 1, 5, 0, 5, 4]   # bottom
     return {"name": "Stairs", "components": [renderer(w.mesh(mesh, "house_stairs"), "props_atlas"),
-                                             {"type": "MeshCollider", "vertices": [r3(v) for v in verts], "indices": tris}]}
+                                             {"type": "MeshCollider", "vertices": [r3(v) for v in verts], "indices": tris}],
+            "children": [banister]}
 
 
 def railing_objects(w):

@@ -13,8 +13,8 @@ merged into its room's one furniture mesh."""
 
 T = 0.2  # wall thickness
 
-DOOR = (1.5, 0.0, 2.3)         # width, sill, top
-DOOR_UP = (1.4, 0.0, 2.2)
+DOOR = (1.6, 0.0, 2.3)         # width, sill, top
+DOOR_UP = (1.6, 0.0, 2.3)
 WINDOW = (1.3, 0.9, 2.2)
 WINDOW_UP = (1.2, 0.9, 2.1)
 
@@ -47,7 +47,7 @@ HOUSE = {
                 ("x", 0, -8, 8, [window(-5), door(0, (1.6, 0, 2.4)), window(5)]),
                 ("x", 12, -8, 8, [window(-5), door(0), window(5)]),
                 ("z", -8, 0, 12, [window(3.5), window(9.5)]),
-                ("z", 8, 0, 12, [window(2.5), window(6.5), door(9.8, (1.4, 0, 2.3))]),
+                ("z", 8, 0, 12, [window(2.5), window(6.5), door(9.8, (1.6, 0, 2.3))]),
                 ("z", -2, 0, 12, [door(3.5), door(9.5)]),
                 ("z", 2, 0, 12, [door(1.5), door(10)]),
                 ("x", 7, -8, -2, [door(-5)]),
@@ -91,7 +91,7 @@ SHED = {
         "name": "Inside", "y": 0.0, "height": 2.6,
         "rooms": {"Shed": {"rect": (-21, 22, -16, 26), "floor": "floor_boards_dark", "walls": "wall_planks", "ceiling": None}},
         "walls": [
-            ("x", 22, -21, -16, [door(-18.5, (1.4, 0, 2.1))]),
+            ("x", 22, -21, -16, [door(-18.5, (1.6, 0, 2.3))]),
             ("x", 26, -21, -16, []),
             ("z", -21, 22, 26, []),
             ("z", -16, 22, 26, [window(24, (1.0, 1.0, 1.8))]),
@@ -129,7 +129,7 @@ GREENHOUSE = {
             ("x", 32, -22, -14, []),
             ("x", 38, -22, -14, []),
             ("z", -22, 32, 38, []),
-            ("z", -14, 32, 38, [door(35, (1.4, 0, 2.2))]),
+            ("z", -14, 32, 38, [door(35, (1.6, 0, 2.3))]),
         ],
     }],
     "roof": {"x0": -22.2, "z0": 31.8, "x1": -13.8, "z1": 38.2, "eave": 2.6, "ridge": 3.8, "ridge_along": "x",
@@ -144,11 +144,11 @@ BUILDINGS = [HOUSE, SHED, BARN, GREENHOUSE]
 # (name, building, x, z, wall axis, width, height, state, hinge side, swing yaw)
 DOORS = [
     ("FrontDoor", "House", 0.0, 0.0, "x", 1.6, 2.4, "open", -1, 1),
-    ("BackDoor", "House", 0.0, 12.0, "x", 1.5, 2.3, "open", -1, -1),
-    ("KitchenDoor", "House", 8.0, 9.8, "z", 1.4, 2.3, "open", -1, -1),
-    ("AtticDoor", "House", 2.0, 1.5, "z", 1.4, 2.2, "closed", -1, 1, 3.2),
-    ("ShedDoor", "Shed", -18.5, 22.0, "x", 1.4, 2.1, "closed", -1, -1),
-    ("GreenhouseDoor", "Greenhouse", -14.0, 35.0, "z", 1.4, 2.2, "open", -1, -1),
+    ("BackDoor", "House", 0.0, 12.0, "x", 1.6, 2.3, "open", -1, -1),
+    ("KitchenDoor", "House", 8.0, 9.8, "z", 1.6, 2.3, "open", -1, -1),
+    ("AtticDoor", "House", 2.0, 1.5, "z", 1.6, 2.3, "closed", -1, 1, 3.2),
+    ("ShedDoor", "Shed", -18.5, 22.0, "x", 1.6, 2.3, "closed", -1, -1),
+    ("GreenhouseDoor", "Greenhouse", -14.0, 35.0, "z", 1.6, 2.3, "open", -1, -1),
 ]
 
 # ---- outdoors ----
