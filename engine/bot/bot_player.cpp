@@ -234,8 +234,14 @@ bool BotPlayer::plan(Vec3 from, Vec3 target, std::string& why) {
         why = "the scene has no navigation mesh";
         return false;
     }
+    std::string named = s.target.isObject ? s.target.describe() + " " + Point(target) : Point(target);
+    Vec3 onMesh;
+    if (!nav_->SamplePosition(from, 2.0f, onMesh)) {
+        why = "the player stands off the navigation mesh";
+        return false;
+    }
     if (!nav_->CalculatePath(from, target, path_) || path_.corners.empty()) {
-        why = "no path to " + s.target.describe() + " " + Point(target) + " on the navigation mesh";
+        why = named + " cannot be reached: nothing walkable within 20 m of it";
         return false;
     }
     Vec3 end = path_.corners.back();
@@ -245,7 +251,7 @@ bool BotPlayer::plan(Vec3 from, Vec3 target, std::string& why) {
         char text[160];
         std::snprintf(text, sizeof text, " cannot be reached: the nearest walkable point %s is %.1f m away",
                       Point(end).c_str(), Distance(end, target));
-        why = s.target.describe() + " " + Point(target) + text;
+        why = named + text;
         return false;
     }
     corner_ = path_.corners.size() > 1 ? 1 : 0;
