@@ -57,13 +57,15 @@ bool FieldExpectation::Parse(const std::string& textIn, std::string& error) {
     std::string left = Trim(textIn.substr(0, at)), right = Trim(textIn.substr(at + length));
     if (!left.empty() && left.back() == ']') {
         size_t open = left.rfind('[');
-        std::string digits = open == std::string::npos ? "" : left.substr(open + 1, left.size() - open - 2);
-        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+        size_t digits = open == std::string::npos ? 0 : left.size() - open - 2;
+        bool ok = digits > 0 && digits < 6;
+        for (size_t i = 0; ok && i < digits; ++i) ok = left[open + 1 + i] >= '0' && left[open + 1 + i] <= '9';
+        if (!ok) {
             error = "\"" + textIn + "\": an index is written [0], [1]...";
             return false;
         }
-        index_ = std::stoi(digits);
-        left = left.substr(0, open);
+        index_ = std::stoi(left.substr(open + 1, digits));
+        left.resize(open);
     }
     if (!ScriptedInput::SplitCallTarget(left, objectPath_, typeName_, field_)) {
         error = "\"" + textIn + "\" must look like \"Object/Type.field == value\"";
@@ -106,7 +108,7 @@ bool FieldExpectation::read(const World& world, Json& value, std::string& why) c
             for (const auto& c : object->components())
                 if (!component && world.registry().typeOf(c.get()) == type) component = c.get();
         if (!component) {
-            why = "'" + object->path() + "' has no " + typeName_;
+            why.assign("'").append(object->path()).append("' has no ").append(typeName_);
             return false;
         }
         const FieldInfo* field = type->findField(field_);
