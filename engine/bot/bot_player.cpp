@@ -182,6 +182,9 @@ void BotPlayer::startStep() {
         }
         bestRemaining_ = PathLength(path_.corners, corner_, playerPosition());
         lastProgress_ = stepStart_;
+        checkPos_ = playerPosition();
+        checkTime_ = stepStart_;
+        unstickUntil_ = 0;
     }
 }
 
@@ -296,6 +299,26 @@ bool BotPlayer::stepWalk(float now) {
     }
     if (s.timeout > 0 && now - stepStart_ > s.timeout) {
         fail("not there after " + std::to_string(static_cast<int>(s.timeout)) + " s");
+        return false;
+    }
+    // Held against a corner: back off to one side for a moment, as a player would, then go on.
+    if (now >= unstickUntil_ && now - checkTime_ >= kUnstickCheck) {
+        if (Flat(p, checkPos_) < 0.05f) {
+            unstickUntil_ = now + kUnstickTime;
+            unstickSide_ = -unstickSide_;
+        }
+        checkPos_ = p;
+        checkTime_ = now;
+    }
+    if (now < unstickUntil_) {
+        const BotKeys& k = route_.keys;
+        std::string want[2] = {k.back, unstickSide_ > 0 ? k.right : k.left};
+        for (int i = 0; i < 2; ++i) {
+            if (moveKeys_[i] == want[i]) continue;
+            if (!moveKeys_[i].empty()) setKey(moveKeys_[i], false);
+            setKey(want[i], true);
+            moveKeys_[i] = want[i];
+        }
         return false;
     }
     Look look = currentLook();

@@ -35,6 +35,8 @@ public:
     static constexpr float kTargetHeightSlack = 2.0f;  // and this far above or below it
     static constexpr float kLookTolerance = 3.0f;      // lookAt is done within this angle
     static constexpr float kMaxMouseStep = 60.0f;      // largest mouse delta in one frame
+    static constexpr float kUnstickCheck = 0.5f;       // not moved in this long: held against something
+    static constexpr float kUnstickTime = 0.4f;        // then it backs off sideways this long
 
     enum class Outcome { Running, Succeeded, Failed };
 
@@ -104,6 +106,9 @@ private:
     float lastProgress_ = 0;
     std::string moveKeys_[2];
     float moveShare_ = 0;  // the part of the wanted direction the keys still owe
+    Vec3 checkPos_;
+    float checkTime_ = 0, unstickUntil_ = 0;
+    int unstickSide_ = 1;
 
     // turning: how many degrees one unit of mouse delta turned the view, learnt as the bot plays
     Vec2 lastMouse_;

@@ -58,6 +58,13 @@ TEST(BotTest, WalksFromTheGateUpstairsAndOutToTheYard) {
                 FindObject(again, "Player/CameraTarget")["rotation"][0].get<float>(), 1e-3f);
 }
 
+TEST(BotTest, WalksToEveryPlaceOfTheLevelThatIsOpenAtTheStart) {
+    TempDir dir;
+    RunResult r = RunGame(kRun + std::string("--data-dir ") + dir.path() + " --bot level_tour");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("level_tour.route.json finished"), std::string::npos) << r.output;
+}
+
 struct BrokenRoute {
     const char* name;
     const char* steps;

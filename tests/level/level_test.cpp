@@ -117,7 +117,7 @@ TEST_F(LevelScene, NavigationMeshJoinsTheStartToEveryPlace) {
         ASSERT_TRUE(nav->CalculatePath(start, goal, path)) << p.where;
         EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete) << p.where;
         Vec3 end = path.corners.back();
-        EXPECT_LT(std::hypot(end.x - goal.x, end.z - goal.z), 0.3f) << p.where << " is off the walkable area";
+        EXPECT_LT(std::hypot(end.x - goal.x, end.z - goal.z), 0.3f) << p.where << " is off the walkable area; the path ends at " << end.x << ", " << end.z;
         EXPECT_LT(std::fabs(end.y - goal.y), 0.5f) << p.where << " is on another floor than its path ends";
     }
 }

@@ -354,7 +354,7 @@ def door_object(w, spec):
     leaf = PROPS[kind][0](width - 0.04, height - 0.02, "wood_white" if building == "House" else "wood_grey")
     rel = w.mesh(leaf, "door_%s" % name.lower())
     # The closed leaf fills the opening; the hinge is at the opening's left end (seen from +z/+x).
-    wall_yaw = 0 if axis == "x" else -90
+    wall_yaw = 0 if axis == "x" else 90
     hx, hz = (x - width / 2 + 0.02, z) if axis == "x" else (x, z + width / 2 - 0.02)
     closed = {
         "name": "Closed",
