@@ -18,10 +18,20 @@ GlOverlay::~GlOverlay() {
     if (white_) glDeleteTextures(1, &white_);
 }
 
+bool GlOverlay::QuadProgram::Build(const char* name, const std::string& fragment, std::string& error) {
+    if (!program.Build(name, shaders::kQuadVertex, fragment.c_str(), error)) return false;
+    transform = program.uniform("uTransform");
+    texture = program.uniform("uTexture");
+    grade = program.uniform("uGrade");
+    screen = program.uniform("uScreen");
+    return true;
+}
+
 bool GlOverlay::Init(std::string& error) {
-    if (!program_.Build("overlay", shaders::kQuadVertex, shaders::kQuadFragment, error)) return false;
-    uTransform_ = program_.uniform("uTransform");
-    uTexture_ = program_.uniform("uTexture");
+    if (!screenProgram_.Build("overlay", shaders::kQuadFragment, error)) return false;
+    if (!worldProgram_.Build("world overlay",
+                             std::string("#define GRADED 1\n") + shaders::kGradeFunctions + shaders::kQuadFragment, error))
+        return false;
     const uint8_t px[4] = {255, 255, 255, 255};
     white_ = GlResources::UploadRgba(1, 1, px, false);
     glGenVertexArrays(1, &vao_);
@@ -63,11 +73,12 @@ void GlOverlay::Clear() {
     worldQuads_.clear();
 }
 
-void GlOverlay::drawBatches(const std::vector<Vertex>& vertices, const std::vector<GLuint>& textures, const Mat4& transform) {
+void GlOverlay::drawBatches(const QuadProgram& program, const std::vector<Vertex>& vertices,
+                            const std::vector<GLuint>& textures, const Mat4& transform) {
     if (vertices.empty()) return;
-    glUseProgram(program_.id());
-    glUniformMatrix4fv(uTransform_, 1, GL_FALSE, transform.m);
-    glUniform1i(uTexture_, 0);
+    glUseProgram(program.program.id());
+    glUniformMatrix4fv(program.transform, 1, GL_FALSE, transform.m);
+    glUniform1i(program.texture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -87,7 +98,7 @@ void GlOverlay::drawBatches(const std::vector<Vertex>& vertices, const std::vect
     glBindVertexArray(0);
 }
 
-void GlOverlay::DrawWorldQuads(const Mat4& viewProjection) {
+void GlOverlay::DrawWorldQuads(const Mat4& viewProjection, const FrameGrade& grade) {
     if (worldQuads_.empty()) return;
     vertices_.clear();
     quadTextures_.clear();
@@ -106,7 +117,9 @@ void GlOverlay::DrawWorldQuads(const Mat4& viewProjection) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    drawBatches(vertices_, quadTextures_, viewProjection);
+    glUseProgram(worldProgram_.program.id());
+    grade.Apply(worldProgram_.grade, worldProgram_.screen);
+    drawBatches(worldProgram_, vertices_, quadTextures_, viewProjection);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -132,7 +145,7 @@ void GlOverlay::DrawScreenQuads(int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    drawBatches(vertices_, quadTextures_, Mat4{});
+    drawBatches(screenProgram_, vertices_, quadTextures_, Mat4{});
     glDisable(GL_BLEND);
 }
 

@@ -3,6 +3,7 @@
 // run of quads that share a texture.
 #include <vector>
 
+#include "engine/render/frame_grade.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/overlay.h"
@@ -21,8 +22,8 @@ public:
     void AddQuad(const OverlayQuad& quad) override;
     void AddWorldQuad(const WorldQuad& quad) override;
 
-    // World quads with the scene (depth tested, not written), screen quads on top.
-    void DrawWorldQuads(const Mat4& viewProjection);
+    // World quads with the scene (depth tested, not written, graded like the meshes), screen quads on top.
+    void DrawWorldQuads(const Mat4& viewProjection, const FrameGrade& grade);
     void DrawScreenQuads(int width, int height);
     void Clear();
 
@@ -32,11 +33,16 @@ private:
     struct Vertex {
         float x, y, z, w, u, v, r, g, b, a;
     };
-    void drawBatches(const std::vector<Vertex>& vertices, const std::vector<GLuint>& textures, const Mat4& transform);
+    struct QuadProgram {
+        GlProgram program;
+        GLint transform = -1, texture = -1, grade = -1, screen = -1;
+        bool Build(const char* name, const std::string& fragment, std::string& error);
+    };
+    void drawBatches(const QuadProgram& program, const std::vector<Vertex>& vertices, const std::vector<GLuint>& textures,
+                     const Mat4& transform);
     GLuint textureOrWhite(TextureId id) const { return id ? static_cast<GLuint>(id) : white_; }
 
-    GlProgram program_;
-    GLint uTransform_ = -1, uTexture_ = -1;
+    QuadProgram screenProgram_, worldProgram_;
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
     size_t vboCapacity_ = 0;
     std::vector<OverlayQuad> quads_;

@@ -20,30 +20,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-struct Plane {
-    float a, b, c, d;
-};
-
-// The six clip planes of a view-projection matrix (Gribb and Hartmann), not normalised.
-void FrustumPlanes(const Mat4& m, Plane out[6]) {
-    auto row = [&](int r) { return Plane{m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3)}; };
-    Plane w = row(3);
-    for (int k = 0; k < 3; ++k) {
-        Plane r = row(k);
-        out[k * 2] = {w.a + r.a, w.b + r.b, w.c + r.c, w.d + r.d};
-        out[k * 2 + 1] = {w.a - r.a, w.b - r.b, w.c - r.c, w.d - r.d};
-    }
-}
-
-bool SphereVisible(const Plane planes[6], Vec3 c, float radius) {
-    for (int i = 0; i < 6; ++i) {
-        const Plane& p = planes[i];
-        float len = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
-        if (p.a * c.x + p.b * c.y + p.c * c.z + p.d < -radius * len) return false;
-    }
-    return true;
-}
-
 float MaxScale(const Mat4& m) {
     auto col = [&](int c) { return Vec3{m.at(0, c), m.at(1, c), m.at(2, c)}.magnitude(); };
     return std::max(col(0), std::max(col(1), col(2)));
@@ -55,11 +31,18 @@ float Determinant3(const Mat4& m) {
            m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
 }
 
+// Past this distance linear fog hides everything; 0 when the fog never does.
+float SolidFogDistance(const RenderLook& look) {
+    if (look.fogMode != FogMode::Linear) return 0;
+    return std::max(look.fogEndDistance, look.fogStartDistance + 0.001f);
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer(World& world, SdlWindow* window) : world_(world), window_(window), resources_(world.assets()) {
     draws_.reserve(1024);
     lights_.reserve(64);
+    lightChoices_.reserve(64);
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(World& world, SdlWindow* window, std::string& error) {
@@ -69,23 +52,62 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(World& world, SdlWindow* window, 
 }
 
 bool GlRenderer::init(std::string& error) {
-    if (!lit_.Build("lit", shaders::kLitVertex, shaders::kLitFragment, error)) return false;
-    if (!post_.Build("post", shaders::kFullscreenVertex, shaders::kPostFragment, error)) return false;
+    // The usual programs are built now, so a shader fault shows at start: linear fog, with no light
+    // and with the flashlight.
+    if (!litProgram(FogMode::Linear, 0) || !litProgram(FogMode::Linear, 1)) {
+        error = "the lit shader does not build";
+        return false;
+    }
+    std::string backgroundFragment = std::string(shaders::kGradeFunctions) + shaders::kBackgroundFragment;
+    if (!background_.Build("background", shaders::kBackgroundVertex, backgroundFragment.c_str(), error)) return false;
+    backgroundClear_ = background_.uniform("uClearColor");
+    backgroundGrade_ = background_.uniform("uGrade");
+    backgroundScreen_ = background_.uniform("uScreen");
     if (!overlay_.Init(error)) return false;
-    GLuint l = lit_.id();
-    u_ = {glGetUniformLocation(l, "uModel"),        glGetUniformLocation(l, "uNormalMatrix"),
-          glGetUniformLocation(l, "uViewProjection"), glGetUniformLocation(l, "uTiling"),
-          glGetUniformLocation(l, "uColor"),        glGetUniformLocation(l, "uAlbedo"),
-          glGetUniformLocation(l, "uEmission"),     glGetUniformLocation(l, "uAmbient"),
-          glGetUniformLocation(l, "uCameraPos"),    glGetUniformLocation(l, "uFog"),
-          glGetUniformLocation(l, "uFogColor"),     glGetUniformLocation(l, "uLightCount"),
-          glGetUniformLocation(l, "uLightPosRange"), glGetUniformLocation(l, "uLightColor"),
-          glGetUniformLocation(l, "uLightDirCos"),  glGetUniformLocation(l, "uLightInnerCos")};
-    GLuint p = post_.id();
-    p_ = {glGetUniformLocation(p, "uScene"), glGetUniformLocation(p, "uVignette"), glGetUniformLocation(p, "uGrain"),
-          glGetUniformLocation(p, "uExposure"), glGetUniformLocation(p, "uTime"), glGetUniformLocation(p, "uAspect")};
     glGenVertexArrays(1, &emptyVao_);
     return true;
+}
+
+GlRenderer::LitProgram* GlRenderer::litProgram(FogMode mode, int lights) {
+    int fog = std::clamp(static_cast<int>(mode), 0, 3);
+    lights = std::clamp(lights, 0, shaders::kMaxLights);
+    LitProgram& lit = lit_[fog][lights];
+    if (!lit.tried) {
+        lit.tried = true;
+        std::string fragment = "#define FOG_MODE " + std::to_string(fog) + "\n#define LIGHT_COUNT " +
+                               std::to_string(lights) + "\n" + shaders::kGradeFunctions + shaders::kLitFragment;
+        std::string error;
+        if (!lit.program.Build("lit", shaders::kLitVertex, fragment.c_str(), error)) {
+            Log::Error("Renderer: " + error + (fog == 1 ? "" : "; drawing with linear fog instead"));
+        } else {
+            const GlProgram& p = lit.program;
+            lit.u = {p.uniform("uModel"),     p.uniform("uNormalMatrix"), p.uniform("uViewProjection"),
+                     p.uniform("uTiling"),    p.uniform("uColor"),        p.uniform("uAlbedo"),
+                     p.uniform("uEmission"),  p.uniform("uAmbient"),      p.uniform("uCameraPos"),
+                     p.uniform("uFog"),       p.uniform("uFogColor"),     p.uniform("uLightPosRange"),
+                     p.uniform("uLightColor"), p.uniform("uLightSpot"),   p.uniform("uGrade"),
+                     p.uniform("uScreen")};
+        }
+    }
+    if (lit.program.id()) return &lit;
+    return fog == 1 ? nullptr : litProgram(FogMode::Linear, lights);
+}
+
+void GlRenderer::useLit(LitProgram& lit, const CameraView& view, const RenderLook& look, const FrameGrade& grade) {
+    if (current_ == &lit) return;
+    current_ = &lit;
+    glUseProgram(lit.program.id());
+    if (lit.frame == frameCounter_) return;
+    lit.frame = frameCounter_;
+    Mat4 vp = view.viewProjectionMatrix();
+    glUniformMatrix4fv(lit.u.viewProjection, 1, GL_FALSE, vp.m);
+    glUniform3f(lit.u.ambient, look.ambientColor.r, look.ambientColor.g, look.ambientColor.b);
+    glUniform3f(lit.u.cameraPos, view.position.x, view.position.y, view.position.z);
+    float fogScale = 1.0f / std::max(look.fogEndDistance - look.fogStartDistance, 0.001f);
+    glUniform4f(lit.u.fog, fogScale, -look.fogStartDistance * fogScale, look.fogDensity, 0);
+    glUniform3f(lit.u.fogColor, look.fogColor.r, look.fogColor.g, look.fogColor.b);
+    grade.Apply(lit.u.grade, lit.u.screen);
+    glUniform1i(lit.u.albedo, 0);
 }
 
 GlRenderer::~GlRenderer() {
@@ -94,87 +116,116 @@ GlRenderer::~GlRenderer() {
         if (SaveLastFrame(screenshotPath_, error)) Log::Info("Screenshot saved to " + screenshotPath_);
         else Log::Error("Cannot save the screenshot: " + error);
     }
-    sceneTarget_.Release();
-    finalTarget_.Release();
+    frameTarget_.Release();
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
 void GlRenderer::OnFrame(FramePhase, World& world) {
     const Screen* screen = world.services().Get<Screen>();
-    int w = screen ? screen->width() : 1280, h = screen ? screen->height() : 720;
-    RenderFrame(world, w, h);
-    if (window_) {
-        int dw = w, dh = h;
-        window_->drawableSize(dw, dh);
-        present(dw, dh);
-        window_->Present();
+    int w = std::max(screen ? screen->width() : 1280, 1), h = std::max(screen ? screen->height() : 720, 1);
+    if (!window_) {
+        RenderFrame(world, w, h);
+        return;
     }
+    int dw = w, dh = h;
+    window_->drawableSize(dw, dh);
+    if (dw == w && dh == h && screenshotPath_.empty()) {
+        renderInto(world, 0, w, h);
+        hasFrame_ = false;
+    } else {
+        RenderFrame(world, w, h);
+        present(dw, dh);
+    }
+    window_->Present();
 }
 
 void GlRenderer::RenderFrame(World& world, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
+    frameTarget_.Resize(width, height, true);
+    renderInto(world, frameTarget_.fbo, width, height);
+    hasFrame_ = true;
+}
+
+void GlRenderer::renderInto(World& world, GLuint framebuffer, int width, int height) {
     RenderScene* scene = RenderScene::Of(world);
     const RenderSettings* settings = scene ? scene->activeSettings() : nullptr;
     RenderLook look = settings ? settings->look() : RenderLook{};
     Camera* camera = scene ? scene->mainCamera() : nullptr;
+    FrameGrade grade = FrameGrade::From(look, width, height, world.time().unscaledTime);
 
-    sceneTarget_.Resize(width, height, true);
-    finalTarget_.Resize(width, height, false);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glClearColor(look.clearColor.r, look.clearColor.g, look.clearColor.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     stats_ = {};
+    ++frameCounter_;
+    current_ = nullptr;
+    auto t1 = Clock::now();
     if (camera) {
         CameraView view = camera->view();
         view.pixelWidth = static_cast<float>(width);
         view.pixelHeight = static_cast<float>(height);
         auto t0 = Clock::now();
-        prepare(world, view);
+        prepare(world, view, look);
         stats_.prepareMs = MsSince(t0);
-        auto t1 = Clock::now();
-        drawScene(view, look);
-        overlay_.DrawWorldQuads(view.viewProjectionMatrix());
-        stats_.submitMs = MsSince(t1);
+        t1 = Clock::now();
+        drawScene(view, look, grade);
+        overlay_.DrawWorldQuads(view.viewProjectionMatrix(), grade);
+    } else {
+        drawBackground(look, grade);
     }
-    auto t2 = Clock::now();
-    postProcess(look, static_cast<float>(world.time().unscaledTime));
     overlay_.DrawScreenQuads(width, height);
     overlay_.Clear();
-    stats_.submitMs += MsSince(t2);
-    hasFrame_ = true;
+    stats_.submitMs = MsSince(t1);
 }
 
-void GlRenderer::prepare(World& world, const CameraView& view) {
+void GlRenderer::prepare(World& world, const CameraView& view, const RenderLook& look) {
     RenderScene* scene = RenderScene::Of(world);
     draws_.clear();
     lights_.clear();
+    lightChoices_.clear();
+    const ViewFrustum frustum = ViewFrustum::FromViewProjection(view.viewProjectionMatrix());
+    const float solidFog = SolidFogDistance(look);
+
     for (Light* light : scene->lights) {
         if (!light->isActiveAndEnabled() || light->intensity <= 0 || light->range <= 0) continue;
+        ++stats_.lights;
+        LightChoice c;
+        c.position = light->transform().position();
+        c.range = light->range;
+        Vec3 color = Vec3{light->color.r, light->color.g, light->color.b} * light->intensity;
+        c.brightness = std::max(color.x + color.y + color.z, 0.0f);
+        c.spot = light->lightType == LightType::Spot;
+        c.layers = static_cast<uint32_t>(light->renderingLayerMask);
         LightData d;
-        d.position = light->transform().position();
-        d.range = light->range;
-        d.color = Vec3{light->color.r, light->color.g, light->color.b} * light->intensity;
-        d.direction = light->transform().forward();
-        if (light->lightType == LightType::Spot) {
+        d.position = c.position;
+        d.invRangeSquared = 1.0f / (c.range * c.range);
+        d.color = color;
+        d.spot[0] = d.spot[1] = d.spot[2] = 0;
+        d.spot[3] = 1;  // a point light: the cone term is 1 everywhere
+        if (c.spot) {
             float outer = Clamp(light->spotAngle, 1, 179) * 0.5f * kDegToRad;
             float inner = Clamp(std::min(light->innerSpotAngle, light->spotAngle), 0, 179) * 0.5f * kDegToRad;
-            d.cosOuter = std::cos(outer);
-            d.cosInner = std::max(std::cos(inner), d.cosOuter + 1e-3f);
-        } else {
-            d.cosOuter = -2;
-            d.cosInner = -2;
+            c.direction = light->transform().forward().normalized();
+            c.cosOuter = std::cos(outer);
+            c.sinOuter = std::sin(outer);
+            float cosInner = std::max(std::cos(inner), c.cosOuter + 1e-3f);
+            float scale = 1.0f / (cosInner - c.cosOuter);
+            d.spot[0] = c.direction.x * scale;
+            d.spot[1] = c.direction.y * scale;
+            d.spot[2] = c.direction.z * scale;
+            d.spot[3] = -c.cosOuter * scale;
         }
+        if (!LightCanShow(frustum, view.position, c, solidFog) || lights_.size() >= 255) continue;
+        lightChoices_.push_back(c);
         lights_.push_back(d);
     }
-    stats_.lights = static_cast<int>(lights_.size());
+    stats_.lightsInView = static_cast<int>(lights_.size());
 
-    Plane planes[6];
-    FrustumPlanes(view.viewProjectionMatrix(), planes);
+    const float pixelsPerRadian = view.pixelHeight / std::max(view.fieldOfView * kDegToRad, 1e-3f);
     for (MeshRenderer* r : scene->meshRenderers) {
         if (!r->isActiveAndEnabled()) continue;
         auto& cache = r->renderCache();
@@ -188,111 +239,115 @@ void GlRenderer::prepare(World& world, const CameraView& view) {
         d.renderer = r;
         d.mesh = cache.meshIndex;
         d.model = r->transform().localToWorldMatrix();
-        d.centre = d.model.transformPoint(mesh.boundsCentre);
-        d.radius = mesh.boundsRadius * MaxScale(d.model);
-        if (!SphereVisible(planes, d.centre, d.radius)) {
+        Vec3 centre = d.model.transformPoint(mesh.boundsCentre);
+        float radius = mesh.boundsRadius * MaxScale(d.model);
+        if (!frustum.SphereVisible(centre, radius)) {
             ++stats_.culled;
             continue;
         }
-        d.distance = Distance(d.centre, view.position);
+        d.distance = Distance(centre, view.position);
         d.transparent = r->color.a < 0.999f;
-        // The lights that reach the mesh's bounds; past eight, the ones that reach deepest.
-        d.lightCount = 0;
-        float strength[shaders::kMaxLights];
-        for (size_t i = 0; i < lights_.size() && i < 255; ++i) {
-            const LightData& l = lights_[i];
-            float dist = Distance(l.position, d.centre);
-            float reach = l.range + d.radius;
-            if (dist >= reach) continue;
-            float s = (1 - dist / reach) * (l.color.x + l.color.y + l.color.z);
-            if (d.lightCount < shaders::kMaxLights) {
-                strength[d.lightCount] = s;
-                d.lightIndex[d.lightCount++] = static_cast<uint8_t>(i);
-            } else {
-                int weakest = 0;
-                for (int k = 1; k < shaders::kMaxLights; ++k)
-                    if (strength[k] < strength[weakest]) weakest = k;
-                if (s > strength[weakest]) {
-                    strength[weakest] = s;
-                    d.lightIndex[weakest] = static_cast<uint8_t>(i);
-                }
-            }
-        }
+        d.sortKey = d.transparent ? -d.distance : d.distance;
+        // In solid fog a mesh shows as fog whatever lights it.
+        bool fogged = solidFog > 0 && d.distance - radius >= solidFog;
+        int budget = fogged ? 0 : LightBudget(radius, d.distance, pixelsPerRadian, shaders::kMaxLights);
+        int spots = 0;
+        d.lightCount = static_cast<uint8_t>(ChooseLights(lightChoices_.data(), static_cast<int>(lightChoices_.size()),
+                                                         centre, radius, static_cast<uint32_t>(r->renderingLayerMask),
+                                                         budget, d.lightIndex, spots));
+        stats_.lightsUsed += d.lightCount;
+        stats_.triangles += mesh.indexCount / 3;
         draws_.push_back(d);
     }
-    // Opaque front to back (cheap depth rejection on a software rasteriser), then transparent back to front.
+    // Opaque front to back (hidden pixels fail the depth test before they are shaded), then
+    // transparent back to front.
     std::sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) {
         if (a.transparent != b.transparent) return !a.transparent;
-        return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+        return a.sortKey < b.sortKey;
     });
     stats_.drawn = static_cast<int>(draws_.size());
 }
 
-void GlRenderer::drawScene(const CameraView& view, const RenderLook& look) {
+void GlRenderer::drawScene(const CameraView& view, const RenderLook& look, const FrameGrade& grade) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    glUseProgram(lit_.id());
-    Mat4 vp = view.viewProjectionMatrix();
-    glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, vp.m);
-    glUniform3f(u_.ambient, look.ambientColor.r, look.ambientColor.g, look.ambientColor.b);
-    glUniform3f(u_.cameraPos, view.position.x, view.position.y, view.position.z);
-    glUniform4f(u_.fog, static_cast<float>(look.fogMode), look.fogStartDistance, look.fogEndDistance, look.fogDensity);
-    glUniform3f(u_.fogColor, look.fogColor.r, look.fogColor.g, look.fogColor.b);
-    glUniform1i(u_.albedo, 0);
     glActiveTexture(GL_TEXTURE0);
-    bool blending = false;
-    for (const Draw& d : draws_) {
-        if (d.transparent && !blending) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            blending = true;
-        }
-        drawOne(d);
+    size_t opaque = 0;
+    while (opaque < draws_.size() && !draws_[opaque].transparent) ++opaque;
+    drawRange(0, opaque, view, look, grade);
+    drawBackground(look, grade);
+    if (opaque < draws_.size()) {
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawRange(opaque, draws_.size(), view, look, grade);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
     glBindVertexArray(0);
 }
 
-void GlRenderer::drawOne(const Draw& d) {
+void GlRenderer::drawRange(size_t begin, size_t end, const CameraView& view, const RenderLook& look,
+                           const FrameGrade& grade) {
+    for (size_t i = begin; i < end; ++i) {
+        const Draw& d = draws_[i];
+        LitProgram* lit = litProgram(look.fogMode, d.lightCount);
+        if (!lit) return;
+        useLit(*lit, view, look, grade);
+        drawOne(*lit, d);
+    }
+}
+
+void GlRenderer::drawBackground(const RenderLook& look, const FrameGrade& grade) {
+    // Only where no mesh wrote depth: the cleared depth is the far plane, where this triangle lies.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(background_.id());
+    current_ = nullptr;
+    glUniform3f(backgroundClear_, look.clearColor.r, look.clearColor.g, look.clearColor.b);
+    grade.Apply(backgroundGrade_, backgroundScreen_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void GlRenderer::drawOne(const LitProgram& lit, const Draw& d) {
     const MeshRenderer& r = *d.renderer;
-    glUniformMatrix4fv(u_.model, 1, GL_FALSE, d.model.m);
+    glUniformMatrix4fv(lit.u.model, 1, GL_FALSE, d.model.m);
     Mat4 inv = d.model.inverse();
     // Normals go through the inverse transpose, so non-uniform scale keeps them perpendicular.
     float normal[9] = {inv.at(0, 0), inv.at(0, 1), inv.at(0, 2), inv.at(1, 0), inv.at(1, 1),
                        inv.at(1, 2), inv.at(2, 0), inv.at(2, 1), inv.at(2, 2)};
-    glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, normal);
-    glUniform2f(u_.tiling, r.tiling.x, r.tiling.y);
-    glUniform4f(u_.color, r.color.r, r.color.g, r.color.b, r.color.a);
+    glUniformMatrix3fv(lit.u.normalMatrix, 1, GL_FALSE, normal);
+    glUniform2f(lit.u.tiling, r.tiling.x, r.tiling.y);
+    glUniform4f(lit.u.color, r.color.r, r.color.g, r.color.b, r.color.a);
     float e = std::max(r.emissionIntensity, 0.0f);
-    glUniform3f(u_.emission, r.emissionColor.r * e, r.emissionColor.g * e, r.emissionColor.b * e);
-    float posRange[4 * shaders::kMaxLights], color[3 * shaders::kMaxLights], dirCos[4 * shaders::kMaxLights],
-        inner[shaders::kMaxLights];
+    glUniform3f(lit.u.emission, r.emissionColor.r * e, r.emissionColor.g * e, r.emissionColor.b * e);
+    float posRange[4 * shaders::kMaxLights], color[3 * shaders::kMaxLights], spot[4 * shaders::kMaxLights];
     for (int i = 0; i < d.lightCount; ++i) {
         const LightData& l = lights_[d.lightIndex[i]];
         posRange[i * 4 + 0] = l.position.x;
         posRange[i * 4 + 1] = l.position.y;
         posRange[i * 4 + 2] = l.position.z;
-        posRange[i * 4 + 3] = l.range;
+        posRange[i * 4 + 3] = l.invRangeSquared;
         color[i * 3 + 0] = l.color.x;
         color[i * 3 + 1] = l.color.y;
         color[i * 3 + 2] = l.color.z;
-        dirCos[i * 4 + 0] = l.direction.x;
-        dirCos[i * 4 + 1] = l.direction.y;
-        dirCos[i * 4 + 2] = l.direction.z;
-        dirCos[i * 4 + 3] = l.cosOuter;
-        inner[i] = l.cosInner;
+        for (int k = 0; k < 4; ++k) spot[i * 4 + k] = l.spot[k];
     }
-    glUniform1i(u_.lightCount, d.lightCount);
     if (d.lightCount) {
-        glUniform4fv(u_.lightPosRange, d.lightCount, posRange);
-        glUniform3fv(u_.lightColor, d.lightCount, color);
-        glUniform4fv(u_.lightDirCos, d.lightCount, dirCos);
-        glUniform1fv(u_.lightInnerCos, d.lightCount, inner);
+        glUniform4fv(lit.u.lightPosRange, d.lightCount, posRange);
+        glUniform3fv(lit.u.lightColor, d.lightCount, color);
+        glUniform4fv(lit.u.lightSpot, d.lightCount, spot);
     }
     glBindTexture(GL_TEXTURE_2D, resources_.TextureFor(r.albedoTexture.get()));
     // A mirrored transform turns the winding inside out.
@@ -302,47 +357,26 @@ void GlRenderer::drawOne(const Draw& d) {
     glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
-void GlRenderer::postProcess(const RenderLook& look, float time) {
-    glBindFramebuffer(GL_FRAMEBUFFER, finalTarget_.fbo);
-    glViewport(0, 0, finalTarget_.width, finalTarget_.height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(post_.id());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneTarget_.color);
-    glUniform1i(p_.scene, 0);
-    glUniform1f(p_.vignette, Clamp01(look.vignetteStrength));
-    glUniform1f(p_.grain, std::max(look.filmGrainStrength, 0.0f));
-    glUniform1f(p_.exposure, std::max(look.exposure, 0.0f));
-    glUniform1f(p_.time, time);
-    float aspect = static_cast<float>(finalTarget_.width) / static_cast<float>(std::max(finalTarget_.height, 1));
-    glUniform2f(p_.aspect, aspect > 1 ? 1 : 1 / aspect, aspect > 1 ? 1 / aspect : 1);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-}
-
 void GlRenderer::present(int width, int height) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, finalTarget_.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameTarget_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     // Keep the frame's aspect: letterbox when the window's differs.
-    float scale = std::min(static_cast<float>(width) / finalTarget_.width, static_cast<float>(height) / finalTarget_.height);
-    int w = static_cast<int>(finalTarget_.width * scale), h = static_cast<int>(finalTarget_.height * scale);
+    float scale = std::min(static_cast<float>(width) / frameTarget_.width, static_cast<float>(height) / frameTarget_.height);
+    int w = static_cast<int>(frameTarget_.width * scale), h = static_cast<int>(frameTarget_.height * scale);
     int x = (width - w) / 2, y = (height - h) / 2;
-    glBlitFramebuffer(0, 0, finalTarget_.width, finalTarget_.height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, frameTarget_.width, frameTarget_.height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool GlRenderer::ReadLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
-    if (!hasFrame_ || !finalTarget_.fbo) return false;
-    width = finalTarget_.width;
-    height = finalTarget_.height;
+    if (!hasFrame_ || !frameTarget_.fbo) return false;
+    width = frameTarget_.width;
+    height = frameTarget_.height;
     rgba.resize(static_cast<size_t>(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, finalTarget_.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameTarget_.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

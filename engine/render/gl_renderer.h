@@ -1,17 +1,25 @@
 #pragma once
 // The forward renderer: every MeshRenderer lit by up to eight point and spot lights each, ambient
-// light and distance fog, then a post step (exposure, vignette, film grain), then the UI overlay.
-// The frame is drawn into an offscreen target at the screen's resolution and copied to the window,
-// so the last frame can always be read back (--screenshot).
+// light and distance fog, the frame's look (exposure, vignette, film grain) applied as pixels are
+// written, then the UI overlay.
+//
+// Built for a software rasteriser as much as for a GPU: meshes and lights outside the view are
+// dropped, each mesh takes only the lights that reach it (strongest first, fewer for meshes a few
+// pixels across), opaque meshes go front to back so hidden pixels are never shaded, and no pass runs
+// over the whole screen. With a window of the frame's size the frame goes straight to the window;
+// otherwise (no window, another size, or a screenshot wanted) into an offscreen target that can be
+// read back and is then scaled onto the window.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/frame_system.h"
 #include "engine/render/camera_view.h"
+#include "engine/render/frame_grade.h"
 #include "engine/render/gl_overlay.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gl_resources.h"
+#include "engine/render/render_culling.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/shaders.h"
 
@@ -25,7 +33,10 @@ class Screen;
 struct RenderStats {
     int drawn = 0;            // meshes drawn
     int culled = 0;           // meshes outside the view
-    int lights = 0;           // lights in the scene
+    int lights = 0;           // enabled lights in the scene
+    int lightsInView = 0;     // of those, the ones that can light something seen
+    int lightsUsed = 0;       // lights summed over the meshes drawn
+    long triangles = 0;       // triangles submitted
     double prepareMs = 0;     // CPU: culling, sorting, light choice (no GL calls)
     double submitMs = 0;      // GL calls (mostly driver time)
 };
@@ -37,16 +48,18 @@ public:
     ~GlRenderer() override;
 
     void OnFrame(FramePhase phase, World& world) override;
-    // Draws one frame into the offscreen target at width x height.
+    // Draws one frame into the offscreen target at width x height (readable with ReadLastFrame).
     void RenderFrame(World& world, int width, int height);
 
     GlOverlay& overlay() { return overlay_; }
     const RenderStats& stats() const { return stats_; }
 
-    // The last finished frame as RGBA8, top row first.
+    // The last frame drawn offscreen as RGBA8, top row first; false when the last frame went
+    // straight to the window.
     bool ReadLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
     bool SaveLastFrame(const std::string& pngPath, std::string& error) const;
-    // Saved when the renderer shuts down (after the last frame), when set.
+    // Saved when the renderer shuts down (after the last frame), when set. Frames are then drawn
+    // offscreen, so the last one can be read.
     void setScreenshotPath(std::string path) { screenshotPath_ = std::move(path); }
 
 private:
@@ -57,43 +70,54 @@ private:
         MeshRenderer* renderer;
         int mesh;
         Mat4 model;
-        Vec3 centre;
-        float radius;
-        float distance;
+        float distance;       // eye to the bounds' centre
+        float sortKey;        // opaque: front to back; transparent: back to front
         bool transparent;
         uint8_t lightCount;
-        uint8_t lightIndex[shaders::kMaxLights];
+        uint8_t lightIndex[shaders::kMaxLights];  // spot lights first
     };
     struct LightData {
         Vec3 position;
-        float range;
+        float invRangeSquared;
         Vec3 color;      // times intensity
-        Vec3 direction;
-        float cosOuter;  // -2 for point lights
-        float cosInner;
+        float spot[4];   // spot lights: axis / (cos inner - cos outer), -cos outer / (cos inner - cos outer)
     };
-    void prepare(World& world, const CameraView& view);
-    void drawScene(const CameraView& view, const RenderLook& look);
-    void drawOne(const Draw& d);
-    void postProcess(const RenderLook& look, float time);
+    struct LitProgram {
+        GlProgram program;
+        bool tried = false;
+        long frame = -1;  // the frame whose shared uniforms it holds
+        struct {
+            GLint model, normalMatrix, viewProjection, tiling, color, albedo, emission, ambient, cameraPos, fog,
+                fogColor, lightPosRange, lightColor, lightSpot, grade, screen;
+        } u{};
+    };
+
+    void renderInto(World& world, GLuint framebuffer, int width, int height);
+    void prepare(World& world, const CameraView& view, const RenderLook& look);
+    // The program for a fog mode and a number of lights; null only when not even the linear-fog one builds.
+    LitProgram* litProgram(FogMode mode, int lights);
+    // Makes `lit` current, with this frame's shared uniforms.
+    void useLit(LitProgram& lit, const CameraView& view, const RenderLook& look, const FrameGrade& grade);
+    void drawScene(const CameraView& view, const RenderLook& look, const FrameGrade& grade);
+    void drawBackground(const RenderLook& look, const FrameGrade& grade);
+    void drawOne(const LitProgram& lit, const Draw& d);
+    void drawRange(size_t begin, size_t end, const CameraView& view, const RenderLook& look, const FrameGrade& grade);
     void present(int width, int height);
 
     World& world_;
     SdlWindow* window_;
     GlResources resources_;
     GlOverlay overlay_;
-    GlProgram lit_, post_;
-    struct {
-        GLint model, normalMatrix, viewProjection, tiling, color, albedo, emission, ambient, cameraPos, fog, fogColor,
-            lightCount, lightPosRange, lightColor, lightDirCos, lightInnerCos;
-    } u_{};
-    struct {
-        GLint scene, vignette, grain, exposure, time, aspect;
-    } p_{};
+    LitProgram lit_[4][shaders::kMaxLights + 1];  // by fog mode and light count, built on first use
+    LitProgram* current_ = nullptr;
+    long frameCounter_ = 0;
+    GlProgram background_;
+    GLint backgroundClear_ = -1, backgroundGrade_ = -1, backgroundScreen_ = -1;
     GLuint emptyVao_ = 0;
-    RenderTarget sceneTarget_, finalTarget_;
-    std::vector<Draw> draws_;            // reused every frame
-    std::vector<LightData> lights_;      // every enabled light this frame
+    RenderTarget frameTarget_;
+    std::vector<Draw> draws_;              // reused every frame
+    std::vector<LightChoice> lightChoices_;  // the lights that can show this frame
+    std::vector<LightData> lights_;          // the same, as the shader takes them
     std::string screenshotPath_;
     RenderStats stats_;
     bool hasFrame_ = false;

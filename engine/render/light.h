@@ -16,6 +16,9 @@ public:
     float spotAngle = 40;   // full cone angle, degrees
     float innerSpotAngle = 25;  // full angle of the cone's bright core, degrees
     bool shadows = false;   // spot lights only
+    // The renderers it lights: those whose renderingLayerMask shares a bit with it; -1 is all. A level
+    // gives each room a bit so a lamp does not shine through the walls into the next room.
+    int renderingLayerMask = -1;
 
     static void Reflect(TypeBuilder<Light>& b);
     void OnEnable() override;

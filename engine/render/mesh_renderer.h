@@ -19,6 +19,9 @@ public:
     Color emissionColor{0, 0, 0, 1};
     float emissionIntensity = 0;
     bool castShadows = true;
+    // Which lights light it: those whose renderingLayerMask shares a bit with this one (bit 0, the
+    // default, is lit by every light that keeps its default).
+    int renderingLayerMask = 1;
 
     static void Reflect(TypeBuilder<MeshRenderer>& b);
     void OnEnable() override;

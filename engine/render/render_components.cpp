@@ -13,7 +13,8 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& b) {
         .field("tiling", &MeshRenderer::tiling)
         .field("emissionColor", &MeshRenderer::emissionColor)
         .field("emissionIntensity", &MeshRenderer::emissionIntensity)
-        .field("castShadows", &MeshRenderer::castShadows);
+        .field("castShadows", &MeshRenderer::castShadows)
+        .field("renderingLayerMask", &MeshRenderer::renderingLayerMask);
 }
 
 void MeshRenderer::OnEnable() {
@@ -31,7 +32,8 @@ void Light::Reflect(TypeBuilder<Light>& b) {
         .field("range", &Light::range)
         .field("spotAngle", &Light::spotAngle)
         .field("innerSpotAngle", &Light::innerSpotAngle)
-        .field("shadows", &Light::shadows);
+        .field("shadows", &Light::shadows)
+        .field("renderingLayerMask", &Light::renderingLayerMask);
 }
 
 void Light::OnEnable() {

@@ -45,6 +45,7 @@ void InstallRender(ModuleContext& context) {
     GlRenderer* renderer = context.Keep(std::move(made));
     renderer->setScreenshotPath(context.config.screenshotPath);
     world.services().Set<Overlay>(&renderer->overlay());
+    world.services().Set<GlRenderer>(renderer);  // for benchmarks and tools reading its figures
     world.AddSystem(FramePhase::Render, renderer);
 }
 

@@ -22,8 +22,32 @@ void main() {
 }
 )";
 
-// Lights: position.xyz + range, color * intensity, spot direction.xyz + cos(outer half angle)
-// (-2 for point lights), cos(inner half angle).
+// The frame's look, applied as each pixel is written instead of in a pass of its own over the whole
+// screen: exposure, vignette and film grain. Every term is a scale or an offset of the pixel, so
+// blending (glass, world-space UI) over graded pixels gives what grading the blend would.
+const char* kGradeFunctions = R"(
+uniform vec4 uGrade;   // exposure, vignette strength, grain strength, grain seed
+uniform vec4 uScreen;  // 1 / width, 1 / height, aspect correction x, y
+float grainHash(vec2 p) {
+    p = fract(p * vec2(443.897, 441.423));
+    p += dot(p, p.yx + 19.19);
+    return fract((p.x + p.y) * p.x);
+}
+vec3 gradeColor(vec3 c) {
+    c = clamp(c, 0.0, 1.0) * uGrade.x;
+    vec2 d = (gl_FragCoord.xy * uScreen.xy - 0.5) * uScreen.zw;
+    c *= 1.0 - uGrade.y * smoothstep(0.25, 0.95, length(d));
+    c += (grainHash(gl_FragCoord.xy + uGrade.w) - 0.5) * uGrade.z;
+    return clamp(c, 0.0, 1.0);
+}
+)";
+
+// Built for each fog mode (FOG_MODE 0 off, 1 linear, 2 exponential, 3 exponential squared) and each
+// number of lights (LIGHT_COUNT 0 to MAX_LIGHTS): a software rasteriser runs every side of a branch
+// and every pass of a loop it cannot unroll, so both are settled when compiling.
+// Lights: position.xyz + 1 / range^2, color * intensity, and the cone: axis / (cos inner - cos
+// outer) + the offset that makes the smoothstep's ramp; (0, 0, 0, 1) for point lights, which
+// leaves them whole.
 const char* kLitFragment = R"(
 #define MAX_LIGHTS 8
 in vec3 vWorldPos;
@@ -34,90 +58,71 @@ uniform sampler2D uAlbedo;
 uniform vec3 uEmission;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
-uniform vec4 uFog;        // mode, start, end, density
+uniform vec4 uFog;        // linear: 1 / (end - start), -start / (end - start); exponential: z = density
 uniform vec3 uFogColor;
-uniform int uLightCount;
 uniform vec4 uLightPosRange[MAX_LIGHTS];
 uniform vec3 uLightColor[MAX_LIGHTS];
-uniform vec4 uLightDirCos[MAX_LIGHTS];
-uniform float uLightInnerCos[MAX_LIGHTS];
+uniform vec4 uLightSpot[MAX_LIGHTS];
 out vec4 fragColor;
 
 float fogFactor(float dist) {
-    int mode = int(uFog.x + 0.5);
-    if (mode == 1) return clamp((dist - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
-    if (mode == 2) return 1.0 - exp(-uFog.w * dist);
-    if (mode == 3) { float d = uFog.w * dist; return 1.0 - exp(-d * d); }
+#if FOG_MODE == 1
+    return clamp(dist * uFog.x + uFog.y, 0.0, 1.0);
+#elif FOG_MODE == 2
+    return 1.0 - exp(-uFog.z * dist);
+#elif FOG_MODE == 3
+    float d = uFog.z * dist;
+    return 1.0 - exp(-d * d);
+#else
     return 0.0;
+#endif
+}
+
+void addLight(int i, vec3 n, vec3 toEye, inout vec3 diffuse, inout vec3 specular) {
+    vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
+    float d2 = dot(toLight, toLight);
+    float r2 = d2 * uLightPosRange[i].w;  // (distance / range)^2
+    float window = clamp(1.0 - r2 * r2, 0.0, 1.0);
+    float atten = window * window / (1.0 + 25.0 * r2);
+    vec3 l = toLight * inversesqrt(max(d2, 1e-8));
+    float t = clamp(dot(-l, uLightSpot[i].xyz) + uLightSpot[i].w, 0.0, 1.0);
+    atten *= t * t * (3.0 - 2.0 * t);
+    float ndl = dot(n, l);
+    float s = max(dot(n, normalize(l + toEye)), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s;  // to the 32nd power
+    diffuse += uLightColor[i] * (max(ndl, 0.0) * atten);
+    specular += uLightColor[i] * (ndl > 0.0 ? 0.15 * s * atten : 0.0);
 }
 
 void main() {
     vec4 albedo = uColor * texture(uAlbedo, vUv);
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 toEye = normalize(uCameraPos - vWorldPos);
-    vec3 light = uAmbient;
+    n = gl_FrontFacing ? n : -n;
+    vec3 toEye = uCameraPos - vWorldPos;
+    float eyeDistance = length(toEye);
+    toEye /= max(eyeDistance, 0.0001);
+    vec3 diffuse = uAmbient;
     vec3 specular = vec3(0.0);
-    for (int i = 0; i < MAX_LIGHTS; ++i) {
-        if (i >= uLightCount) break;
-        vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
-        float dist = length(toLight);
-        float range = uLightPosRange[i].w;
-        if (dist >= range) continue;
-        vec3 l = toLight / max(dist, 0.0001);
-        float r = dist / range;
-        float window = clamp(1.0 - r * r * r * r, 0.0, 1.0);
-        float atten = window * window / (1.0 + 25.0 * r * r);
-        if (uLightDirCos[i].w > -1.5) {
-            float c = dot(-l, uLightDirCos[i].xyz);
-            atten *= smoothstep(uLightDirCos[i].w, uLightInnerCos[i], c);
-        }
-        float diffuse = max(dot(n, l), 0.0);
-        vec3 h = normalize(l + toEye);
-        float s = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * step(0.0, dot(n, l));
-        light += uLightColor[i] * diffuse * atten;
-        specular += uLightColor[i] * s * atten;
-    }
-    vec3 color = albedo.rgb * light + specular + uEmission;
-    float f = fogFactor(length(uCameraPos - vWorldPos));
-    fragColor = vec4(mix(color, uFogColor, f), albedo.a);
+    for (int i = 0; i < LIGHT_COUNT; ++i) addLight(i, n, toEye, diffuse, specular);
+    vec3 color = albedo.rgb * diffuse + specular + uEmission;
+    fragColor = vec4(gradeColor(mix(color, uFogColor, fogFactor(eyeDistance))), albedo.a);
 }
 )";
 
-const char* kFullscreenVertex = R"(
-out vec2 vUv;
+// What shows where no mesh is: drawn after the opaque meshes at the far plane, so only the
+// uncovered pixels run it.
+const char* kBackgroundVertex = R"(
 void main() {
-    // One triangle that covers the screen.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
-const char* kPostFragment = R"(
-in vec2 vUv;
-uniform sampler2D uScene;
-uniform float uVignette;
-uniform float uGrain;
-uniform float uExposure;
-uniform float uTime;
-uniform vec2 uAspect;
+const char* kBackgroundFragment = R"(
+uniform vec3 uClearColor;
 out vec4 fragColor;
-
-float hash(vec2 p) {
-    p = fract(p * vec2(443.897, 441.423));
-    p += dot(p, p.yx + 19.19);
-    return fract((p.x + p.y) * p.x);
-}
-
 void main() {
-    vec3 c = texture(uScene, vUv).rgb * uExposure;
-    vec2 d = (vUv - 0.5) * uAspect;
-    float v = smoothstep(0.25, 0.95, length(d));
-    c *= 1.0 - uVignette * v;
-    float g = hash(gl_FragCoord.xy + fract(uTime * 13.7) * 311.0) - 0.5;
-    c += g * uGrain;
-    fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+    fragColor = vec4(gradeColor(uClearColor), 1.0);
 }
 )";
 
@@ -137,6 +142,7 @@ void main() {
 }
 )";
 
+// With GRADED defined (world quads, drawn with the scene) the frame's look applies as it does to meshes.
 const char* kQuadFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -144,6 +150,9 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
     fragColor = vColor * texture(uTexture, vUv);
+#ifdef GRADED
+    fragColor.rgb = gradeColor(fragColor.rgb);
+#endif
 }
 )";
 

@@ -4,11 +4,13 @@ namespace unseen::shaders {
 
 constexpr int kMaxLights = 8;
 
+// GLSL defining gradeColor(); goes in front of the fragment bodies that use it.
+extern const char* kGradeFunctions;
 extern const char* kLitVertex;
-extern const char* kLitFragment;
-extern const char* kFullscreenVertex;
-extern const char* kPostFragment;
+extern const char* kLitFragment;  // needs FOG_MODE and LIGHT_COUNT defined
+extern const char* kBackgroundVertex;
+extern const char* kBackgroundFragment;
 extern const char* kQuadVertex;
-extern const char* kQuadFragment;
+extern const char* kQuadFragment;  // GRADED defined: applies gradeColor()
 
 }  // namespace unseen::shaders

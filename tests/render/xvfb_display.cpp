@@ -23,7 +23,7 @@ std::string FindXvfb() {
 
 }  // namespace
 
-bool XvfbDisplay::Start(std::string& whyNot) {
+bool XvfbDisplay::Start(std::string& whyNot, const std::string& screen) {
     std::string xvfb = FindXvfb();
     if (xvfb.empty()) {
         whyNot = "Xvfb is not installed (tools/install-deps installs it)";
@@ -36,7 +36,7 @@ bool XvfbDisplay::Start(std::string& whyNot) {
         pid_t pid = fork();
         if (pid == 0) {
             std::string disp = ":" + std::to_string(n);
-            execl(xvfb.c_str(), "Xvfb", disp.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", (char*)nullptr);
+            execl(xvfb.c_str(), "Xvfb", disp.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", (char*)nullptr);
             _exit(127);
         }
         if (pid < 0) break;

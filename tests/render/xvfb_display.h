@@ -15,8 +15,8 @@ public:
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
     // Picks a free display number, starts Xvfb on it and sets DISPLAY. False with a reason when
-    // Xvfb is missing or does not come up.
-    bool Start(std::string& whyNot);
+    // Xvfb is missing or does not come up. `screen` is Xvfb's WxHxDepth.
+    bool Start(std::string& whyNot, const std::string& screen = "640x480x24");
     void Stop();
 
 private:
