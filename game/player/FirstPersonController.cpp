@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/dialogue/dialogue_runtime.h"
 #include "engine/input/input_action.h"
 #include "engine/input/player_input.h"
 #include "engine/physics/character_controller.h"
@@ -13,11 +14,14 @@
 #include "engine/platform/screen.h"
 #include "game/flow/PlatformManager.h"
 #include "game/player/PlayerInputs.h"
+#include "game/story/DialogueManager.h"
+#include "game/story/EventTrigger.h"
 
 namespace unseen {
 
 void FirstPersonController::Awake() {
     platformManager = world().FindFirstObjectOfType<PlatformManager>();
+    _dialogueManager = Handle<DialogueManager>(world().FindFirstObjectOfType<DialogueManager>());
     _controller = GetComponent<CharacterController>();
     _input = GetComponent<PlayerInputs>();
     _playerInput = GetComponent<PlayerInput>();
@@ -57,6 +61,39 @@ void FirstPersonController::Update() {
         Move();
     }
     GroundedCheck();
+    InteractionStep();
+    PauseInputStep();
+}
+
+void FirstPersonController::InteractionStep() {
+    if (_input->interact) {
+        const bool dialogueRunning = DialogueRuntime::Instance().isActive();
+        EventTrigger* interactable = _interactableNearPlayer.get();
+        if (interactable && !dialogueRunning) {
+            interactable->BeginInteraction();
+        } else if (dialogueRunning) {
+            if (DialogueManager* dialogue = _dialogueManager.get()) dialogue->NextByInput();
+        }
+    }
+    _input->interact = false;  // a press that finds nothing to do is not kept for later
+}
+
+void FirstPersonController::PauseInputStep() {
+    if (!_input->pause) return;
+    _input->pause = false;
+}
+
+// ---- contacts ----
+
+void FirstPersonController::OnTriggerEnter(Collider& other) {
+    GameObject& object = other.gameObject();
+    if (object.CompareTag(EventTrigger::kInteractableTag))
+        _interactableNearPlayer = Handle<EventTrigger>(object.GetComponent<EventTrigger>());
+}
+
+void FirstPersonController::OnTriggerExit(Collider& other) {
+    // Leaving any interactable's volume forgets the one remembered, even while inside another.
+    if (other.gameObject().CompareTag(EventTrigger::kInteractableTag)) _interactableNearPlayer.reset();
 }
 
 void FirstPersonController::LateUpdate() {
@@ -234,6 +271,8 @@ void FirstPersonController::Reflect(TypeBuilder<FirstPersonController>& b) {
         .field("_playerAnimator", &C::_playerAnimator)
         .field("_audioSource", &C::_audioSource)
         .field("platformManager", &C::platformManager)
+        .state("_interactableNearPlayer", &C::_interactableNearPlayer)
+        .state("_dialogueManager", &C::_dialogueManager)
         .field("_touchControls", &C::_touchControls)
         .field("stepA", &C::stepA)
         .field("stepB", &C::stepB)
