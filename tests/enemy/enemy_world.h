@@ -1,7 +1,6 @@
 #pragma once
-// A headless world with real physics, navigation, animation and audio, a long floor with a baked
-// navigation mesh, a stand-in player (the capsule tagged "Player", the camera pivot and the view
-// frustum tagged "PlayerFoV", as the level scenes carry them) and the enemy as the scenes build it.
+// A headless world with real physics, navigation, animation and audio holding the enemy scene of
+// enemy_scene.h.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +11,7 @@
 #include "engine/platform/module_context.h"
 #include "game/enemy/EnemyAI.h"
 #include "game/enemy/JitterHeadBehaviour.h"
+#include "tests/enemy/enemy_scene.h"
 #include "tests/support/temp_dir.h"
 
 namespace unseen::test {
@@ -24,13 +24,7 @@ public:
     EnemyWorld();
     ~EnemyWorld() override;
 
-    struct Setup {
-        Vec3 player{0, 0, 0};
-        float playerYaw = 0;  // degrees; 0 looks along +Z
-        Vec3 enemy{0, 0, 15};
-        std::string enemyFields;   // JSON text of extra EnemyAI fields
-        std::string extraObjects;  // JSON text of more scene objects
-    };
+    using Setup = EnemySceneOptions;
     void Build(const Setup& setup);
     void Frames(int n);
     void Seconds(float s) { Frames(static_cast<int>(s / kDt + 0.5f)); }
