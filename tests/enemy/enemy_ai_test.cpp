@@ -40,6 +40,25 @@ TEST_F(EnemyAITest, ChaseSpeedRisesWithDistance) {
     }
 }
 
+TEST_F(EnemyAITest, TheViewVolumeIsTheCamerasView) {
+    // 65 degrees high at 16:9 is about 48.5 degrees to each side, out to 25 m.
+    struct Case {
+        const char* what;
+        float degreesOff, distance;
+        bool inView;
+    };
+    for (Case c : {Case{"ahead", 0, 12, true}, Case{"near the side edge", 44, 12, true}, Case{"past the side edge", 56, 12, false},
+                   Case{"behind", 180, 6, false}, Case{"past the far end", 0, 27.5f, false}}) {
+        SCOPED_TRACE(c.what);
+        Setup s;
+        const float a = c.degreesOff * kDegToRad;
+        s.enemy = {std::sin(a) * c.distance, 0, std::cos(a) * c.distance};
+        Build(s);
+        EXPECT_EQ(enemy->inPlayerView(), c.inView);
+        world->DestroyAllObjects();
+    }
+}
+
 TEST_F(EnemyAITest, HoldsWhileSeenAndComesOnceTheEyesClose) {
     Setup s;
     s.enemy = {0, 0, 15};
