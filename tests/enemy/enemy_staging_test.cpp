@@ -5,6 +5,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/multi_aim_constraint.h"
 #include "engine/core/log.h"
+#include "game/enemy/BlinkManager.h"
 #include "game/enemy/DynamicMultiAimConstraintWeight.h"
 #include "game/enemy/EnemyHandler.h"
 #include "tests/enemy/enemy_world.h"
@@ -179,6 +180,18 @@ TEST_F(EnemyStagingTest, JitterFallsAndSnapsToZeroOutsideAndResetsWhenDisabled) 
     }
     EXPECT_EQ(jitter->jitter(), 0.0f);
     EXPECT_FALSE(sawSmall);
+}
+
+// ---- blink timelines ----
+
+TEST_F(EnemyStagingTest, ABlinkIndexOutsideTheListIsReportedWithItsPlace) {
+    BuildWithHandler();
+    auto* blink = world->FindObject("Handler")->AddComponent<BlinkManager>();
+    LogCapture log;
+    blink->SwitchBlinkTimeline(3);
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "BlinkManager on 'Handler'"));
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "SwitchBlinkTimeline(3) is outside blinkTimelines (0 entries)"));
+    EXPECT_EQ(blink->activeIndex(), 0);
 }
 
 // ---- aim weight ----
