@@ -65,6 +65,9 @@ void EnemyAI::Start() {
         missingReported_ = true;
         Log::Error("EnemyAI on '" + gameObject().path() + "' has no " + std::string(missing) + "; it stands still");
     }
+    if (!(speedModifierDistance > 0))
+        Log::Warning("EnemyAI on '" + gameObject().path() + "': speedModifierDistance " +
+                     std::to_string(speedModifierDistance) + " is not above 0; the chase runs at maxSpeed");
 }
 
 void EnemyAI::Update() {
@@ -107,7 +110,8 @@ void EnemyAI::SetSpeed(bool dialogueActive) {
         return;
     }
     const float d = Distance(transform().position(), player->transform().position());
-    const float t = Clamp01(d / speedModifierDistance);
+    // A distance of 0 or less would divide into infinity or NaN and stall the agent: full speed instead.
+    const float t = speedModifierDistance > 0 ? Clamp01(d / speedModifierDistance) : 1.0f;
     enemyAgent->speed = minSpeed + (maxSpeed - minSpeed) * t;
 }
 

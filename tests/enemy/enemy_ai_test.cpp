@@ -40,6 +40,20 @@ TEST_F(EnemyAITest, ChaseSpeedRisesWithDistance) {
     }
 }
 
+TEST_F(EnemyAITest, ASpeedDistanceOfZeroRunsAtTopSpeedInsteadOfStalling) {
+    LogCapture log;
+    Setup s;
+    s.playerYaw = 180;
+    s.enemyFields = R"("speedModifierDistance": 0)";
+    Build(s);
+    enemy->StartChase();
+    Frames(1);
+    EXPECT_FLOAT_EQ(agent->speed, 20.0f);
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "speedModifierDistance 0.000000 is not above 0"));
+    Seconds(0.3f);
+    EXPECT_LT(enemyPosition().z, 14.0f);
+}
+
 TEST_F(EnemyAITest, TheViewVolumeIsTheCamerasView) {
     // 65 degrees high at 16:9 is about 48.5 degrees to each side, out to 25 m.
     struct Case {
