@@ -6,12 +6,27 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/dialogue/dialogue_assign.h"
+#include "engine/dialogue/dialogue_runtime.h"
+#include "tests/dialogue/graph_builders.h"
 #include "tests/enemy/enemy_world.h"
 
 namespace unseen::test {
 namespace {
 
-using EnemyAITest = EnemyWorld;
+class EnemyAITest : public EnemyWorld {
+protected:
+    ~EnemyAITest() override { DialogueRuntime::Instance().ResetForTests(); }
+
+    void BeginDialogue() {
+        auto* assign = world->CreateObject("Talker")->AddComponent<DialogueAssign>();
+        std::string error;
+        assign->dialogue.graph = ParseDialogueGraph(Graph(0, {Npc(0, {Line("Don't move.")})}), "test dialogue", assets, error);
+        ASSERT_NE(assign->dialogue.graph, nullptr) << error;
+        ASSERT_TRUE(DialogueRuntime::Instance().Begin(*assign));
+    }
+    void EndDialogue() { DialogueRuntime::Instance().End(); }
+};
 
 // Degrees between two headings, the short way round.
 float Apart(float a, float b) { return std::fabs(std::remainder(a - b, 360.0f)); }
@@ -254,6 +269,60 @@ TEST_F(EnemyAITest, APausedGameStopsTurningAndBlending) {
     Seconds(0.5f);
     EXPECT_EQ(enemy->movementValue(), movement);
     EXPECT_LT(Distance(enemyPosition(), at), 1e-4f);
+}
+
+TEST_F(EnemyAITest, ADialogueStopsTheChaseAndFreezesItsAnimationUntilItEnds) {
+    Setup s;
+    s.playerYaw = 180;
+    Build(s);
+    auto* animator = enemyObject->GetComponent<Animator>();
+    enemy->StartChase();
+    Seconds(0.3f);
+    BeginDialogue();
+    Seconds(0.3f);  // it brakes to a halt
+    const Vec3 halted = enemyPosition();
+    const float movement = enemy->movementValue();
+    PlacePlayer({2, 0, -1}, 180);
+    Seconds(0.5f);
+    EXPECT_EQ(agent->speed, 0.0f);
+    EXPECT_EQ(animator->speed, 0.0f);
+    EXPECT_EQ(enemy->movementValue(), movement) << "the animation value is frozen too";
+    EXPECT_LT(Distance(enemyPosition(), halted), 0.05f);
+    EXPECT_NEAR(agent->destination().x, 2.0f, 0.3f) << "the destination still follows the player";
+    EXPECT_NEAR(agent->destination().z, -1.0f, 0.3f);
+
+    EndDialogue();
+    Frames(1);
+    EXPECT_EQ(animator->speed, 1.0f);
+    EXPECT_GT(agent->speed, 6.0f);
+    Seconds(0.3f);
+    EXPECT_GT(Distance(enemyPosition(), halted), 0.5f) << "and it comes on again";
+}
+
+TEST_F(EnemyAITest, AnAngryChaseDuringADialogueKeepsItsOldDestinationAndTarget) {
+    Setup s;
+    s.playerYaw = 180;
+    Build(s);
+    enemy->StartAngryChase();
+    Seconds(0.2f);
+    const Vec3 destination = agent->destination();
+    BeginDialogue();
+    PlacePlayer({3, 0, 2}, 180);
+    Seconds(0.5f);
+    EXPECT_EQ(agent->speed, 0.0f);
+    EXPECT_LT(Distance(agent->destination(), destination), 1e-3f);
+    EXPECT_FLOAT_EQ(enemy->targetMovement(), 1.0f);
+}
+
+TEST_F(EnemyAITest, AHoldingEnemyStillTurnsDuringADialogue) {
+    Setup s;
+    s.enemy = {3, 0, 10};
+    Build(s);
+    enemyObject->transform().setRotation(Quat::Euler(0, 90, 0));
+    BeginDialogue();
+    Seconds(1);
+    EXPECT_GT(Apart(YawOf(enemyObject->transform()), 90.0f), 10.0f);
+    EXPECT_EQ(enemyObject->GetComponent<Animator>()->speed, 0.0f);
 }
 
 }  // namespace
