@@ -12,6 +12,10 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/screen.h"
+#include "game/enemy/EnemyAI.h"
+#include "game/enemy/EnemyHandler.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/PauseMenuManager.h"
 #include "game/flow/PlatformManager.h"
 #include "game/player/PlayerInputs.h"
 #include "game/story/DialogueManager.h"
@@ -21,6 +25,9 @@ namespace unseen {
 
 void FirstPersonController::Awake() {
     platformManager = world().FindFirstObjectOfType<PlatformManager>();
+    gameManager = Handle<GameManager>(world().FindFirstObjectOfType<GameManager>());
+    enemyHandler = Handle<EnemyHandler>(world().FindFirstObjectOfType<EnemyHandler>());
+    pauseMenuManager = Handle<PauseMenuManager>(world().FindFirstObjectOfType<PauseMenuManager>());
     _dialogueManager = Handle<DialogueManager>(world().FindFirstObjectOfType<DialogueManager>());
     _controller = GetComponent<CharacterController>();
     _input = GetComponent<PlayerInputs>();
@@ -81,14 +88,38 @@ void FirstPersonController::InteractionStep() {
 void FirstPersonController::PauseInputStep() {
     if (!_input->pause) return;
     _input->pause = false;
+    GameManager* flow = gameManager.get();
+    PauseMenuManager* menu = pauseMenuManager.get();
+    // A paused game resumes first: the game also pauses itself (focus lost during the intro, say),
+    // and the press that resumes must not go to the intro's skip instead.
+    if (menu && menu->gameIsPaused) {
+        menu->Resume();
+    } else if (flow && flow->isIntroPlaying) {
+        flow->SkipIntro();
+    } else if (menu) {
+        menu->Pause();
+    } else if (!_warnedNoPauseMenu) {
+        _warnedNoPauseMenu = true;
+        Log::Warning(world().SceneFileOf(gameObject()) + ": no PauseMenuManager in the scene; the pause input does nothing here");
+    }
 }
 
 // ---- contacts ----
+
+namespace {
+constexpr const char* kEnemyTag = "Enemy";
+}
 
 void FirstPersonController::OnTriggerEnter(Collider& other) {
     GameObject& object = other.gameObject();
     if (object.CompareTag(EventTrigger::kInteractableTag))
         _interactableNearPlayer = Handle<EventTrigger>(object.GetComponent<EventTrigger>());
+    if (object.CompareTag(kEnemyTag)) {
+        DisableMovement();
+        if (EnemyHandler* handler = enemyHandler.get())
+            if (EnemyAI* enemy = handler->enemy.get()) enemy->StopChase();
+        if (GameManager* flow = gameManager.get()) flow->BeginGameOver();
+    }
 }
 
 void FirstPersonController::OnTriggerExit(Collider& other) {
@@ -268,11 +299,14 @@ void FirstPersonController::Reflect(TypeBuilder<FirstPersonController>& b) {
         .field("_playerInput", &C::_playerInput)
         .field("_controller", &C::_controller)
         .field("_input", &C::_input)
+        .state("_interactableNearPlayer", &C::_interactableNearPlayer)
+        .state("gameManager", &C::gameManager)
+        .state("enemyHandler", &C::enemyHandler)
+        .state("pauseMenuManager", &C::pauseMenuManager)
         .field("_playerAnimator", &C::_playerAnimator)
         .field("_audioSource", &C::_audioSource)
-        .field("platformManager", &C::platformManager)
-        .state("_interactableNearPlayer", &C::_interactableNearPlayer)
         .state("_dialogueManager", &C::_dialogueManager)
+        .field("platformManager", &C::platformManager)
         .field("_touchControls", &C::_touchControls)
         .field("stepA", &C::stepA)
         .field("stepB", &C::stepB)

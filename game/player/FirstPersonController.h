@@ -15,8 +15,11 @@ class AudioClip;
 class AudioSource;
 class CharacterController;
 class DialogueManager;
+class EnemyHandler;
 class EventTrigger;
+class GameManager;
 class PhysicsWorld;
+class PauseMenuManager;
 class PlatformManager;
 class PlayerInput;
 class PlayerInputs;
@@ -119,7 +122,13 @@ private:
     // The interactable whose volume the player entered last (a weak reference: a destroyed
     // trigger counts as absent).
     Handle<EventTrigger> _interactableNearPlayer;
+    // The scene's managers the interaction, pause-input and contact steps reach (found when created;
+    // each may be absent, and the step that needs one then does nothing).
+    Handle<GameManager> gameManager;
+    Handle<EnemyHandler> enemyHandler;
+    Handle<PauseMenuManager> pauseMenuManager;
     Handle<DialogueManager> _dialogueManager;
+    bool _warnedNoPauseMenu = false;
     int nextStep = 1;
 
     PhysicsWorld* physics_ = nullptr;
