@@ -1,6 +1,8 @@
 // Timeline players: a frame of one player running a looping 60 s timeline of ten tracks (three
 // animation, two activation, three signal, two audio), with the heap allocations a frame makes
-// (counted by a replaced global allocator; the goal is none); and the skip of a 60 s timeline at
+// (counted by a replaced global allocator; the goal is none: the timeline's step allocates nothing,
+// and what remains is GameObject::SetActive's list of changed objects, once for each of the four
+// switches the activation tracks make in a 3600-frame loop); and the skip of a 60 s timeline at
 // root speed 10000, with the frames it takes to finish.
 #include <benchmark/benchmark.h>
 

@@ -38,12 +38,7 @@ void TimelinePlayer::Awake() {
     } else if (usable()) {
         // Checked now, so a timeline that names missing objects is reported when the scene loads.
         TimelineGraph check;
-        std::string error;
-        if (!check.Build(*timeline, world(), error)) {
-            refused_ = timeline;
-            Log::Error("Timeline " + timeline->path() + " on '" + gameObject().path() + "': " + error +
-                       "; the timeline is refused");
-        }
+        bindInto(check);
     }
 }
 
@@ -73,16 +68,18 @@ bool TimelinePlayer::usable() {
     return refused_ != timeline;
 }
 
-bool TimelinePlayer::build() {
+bool TimelinePlayer::bindInto(TimelineGraph& graph) {
     std::string error;
-    if (graph_.Build(*timeline, world(), error)) {
-        built_ = timeline;
-        return true;
-    }
-    built_.reset();
+    if (graph.Build(*timeline, world(), error)) return true;
     refused_ = timeline;
     Log::Error("Timeline " + timeline->path() + " on '" + gameObject().path() + "': " + error + "; the timeline is refused");
     return false;
+}
+
+bool TimelinePlayer::build() {
+    bool ok = bindInto(graph_);
+    built_ = ok ? timeline : nullptr;
+    return ok;
 }
 
 double TimelinePlayer::duration() const {

@@ -86,7 +86,9 @@ private:
     bool PassInterrupted() const override { return !_playing || !isActiveAndEnabled(); }
     // Whether `timeline` can be played; reports a placeholder once.
     bool usable();
-    // Builds graph_ from `timeline`; a failure refuses the timeline with one error.
+    // Binds `timeline` into `graph`; a failure refuses the timeline with one error.
+    bool bindInto(TimelineGraph& graph);
+    // Builds graph_ from `timeline`.
     bool build();
     void advance(double seconds);
     // Ends playback with the graph taken out of the player, so what the end states and listeners
