@@ -36,6 +36,10 @@ void PauseMenuManager::OnApplicationFocus(bool hasFocus) {
     if (gameIsPaused) _freeCursorAgain = true;
 }
 
+void PauseMenuManager::OnDestroy() {
+    if (gameIsPaused) world().time().timeScale = 1;
+}
+
 void PauseMenuManager::Pause() {
     if (FirstPersonController* player = firstPersonController.get()) player->PauseActions();
     ActivateMenuObjects();

@@ -29,6 +29,9 @@ public:
     void Awake() override;
     void Update() override;
     void OnApplicationFocus(bool hasFocus) override;
+    // A scene left while paused (the exit button) does not leave the next one frozen, whether or not
+    // that scene has a GameManager to set the time scale.
+    void OnDestroy() override;
 
     void Pause();
     void Resume();

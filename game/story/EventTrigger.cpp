@@ -6,6 +6,7 @@
 #include "engine/dialogue/dialogue_runtime.h"
 #include "engine/physics/collider.h"
 #include "game/player/FirstPersonController.h"
+#include "game/settings/LocalizedText.h"
 #include "game/story/DialogueManager.h"
 #include "game/story/NotificationManager.h"
 
@@ -24,6 +25,7 @@ void SetActiveIfSet(const Handle<GameObject>& object, bool active) {
 void EventTrigger::Awake() {
     dialogueManager = Handle<DialogueManager>(world().FindFirstObjectOfType<DialogueManager>());
     notificationManager = Handle<NotificationManager>(world().FindFirstObjectOfType<NotificationManager>());
+    localizedText = Handle<LocalizedText>(GetComponent<LocalizedText>());
     if (canBeginDialogue()) CheckDialogueNode(dialogueID);
 }
 
@@ -117,8 +119,8 @@ void EventTrigger::DestroyThisObject() { world().Destroy(this); }
 
 void EventTrigger::ItemGetNotification() {
     NotificationManager* notifications = notificationManager.get();
-    if (!notifications) return;
-    (void)notifications;
+    LocalizedText* item = localizedText.get();
+    if (notifications && item) notifications->PopNotification(item->text);
 }
 
 void EventTrigger::Reflect(TypeBuilder<EventTrigger>& b) {
@@ -133,9 +135,11 @@ void EventTrigger::Reflect(TypeBuilder<EventTrigger>& b) {
         .field("objectsToDisable", &T::objectsToDisable)
         .state("dialogueManager", &T::dialogueManager)
         .state("playerController", &T::playerController)
+        .state("localizedText", &T::localizedText)
         .field("sceneEvent", &T::sceneEvent)
         .state("notificationManager", &T::notificationManager)
         .state("_dialogueRefused", &T::_dialogueRefused)
+        .method("BeginInteraction", &T::BeginInteraction)
         .method("EnableAndDisableObjects", &T::EnableAndDisableObjects)
         .method("OverrideDialogueID", &T::OverrideDialogueID)
         .method("DestroyThisObject", &T::DestroyThisObject)

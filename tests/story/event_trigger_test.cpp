@@ -1,6 +1,8 @@
 // Scene triggers with the player walking in and out and pressing interact: interactables, contact
 // triggers, prompts, object switches, scene events, and content that names a missing node.
 #include "engine/core/log.h"
+#include "engine/ui/graphics.h"
+#include "game/settings/LocalizedText.h"
 #include "game/story/EventTrigger.h"
 #include "tests/story/trigger_world.h"
 
@@ -281,6 +283,23 @@ TEST_F(EventTriggerTest, ASceneWithoutADialogueManagerReportsItsInteractablesOnc
     Frames(2);
     EXPECT_FALSE(controller->disableMovement);
     EXPECT_EQ(log.count(LogLevel::Error), 1);
+}
+
+TEST_F(EventTriggerTest, AnItemNotificationPopsTheTriggersLocalizedText) {
+    Json chest = Volume("Chest", {0, 0, 5},
+                        {{"activateDialogue", false},
+                         {"sceneEvent", {{{"target", "Triggers/Chest"}, {"component", "EventTrigger"},
+                                          {"method", "ItemGetNotification"}}}}});
+    chest["components"].push_back({{"type", "LocalizedText"}, {"category", "items"}, {"key", "rustyKey"}});
+    BuildWith({chest, Volume("Crate", {0, 0, -5}, {{"activateDialogue", false}})});
+    world->FindByPath("Triggers/Chest")->GetComponent<LocalizedText>()->text = "Rusty key";  // as a switch leaves it
+    MoveTo({0, 0, 5});
+    PressInteract();
+    EXPECT_EQ(notice->text, "Rusty key");
+
+    notice->SetText("");
+    Trigger("Crate")->ItemGetNotification();
+    EXPECT_EQ(notice->text, "") << "no LocalizedText on its object: nothing to pop";
 }
 
 }  // namespace

@@ -17,14 +17,17 @@ Json TriggerWorld::Volume(const std::string& name, Vec3 position, const Json& fi
     return o;
 }
 
-void TriggerWorld::BuildTriggers(const Json& graph, const Json& triggers, bool mobile) {
-    Json more = Json::array();
+void TriggerWorld::BuildTriggers(const Json& graph, const Json& triggers, bool mobile, const Json& roots) {
+    Json more = roots;
     more.push_back({{"name", "Tally"}, {"components", {{{"type", "Tally"}}}}});
     more.push_back({{"name", "Prompt"}, {"active", false}});
+    more.push_back({{"name", "Notice"},
+                    {"components", {{{"type", "Text"}}, {{"type", "NotificationManager"}, {"notifactionText", "Notice"}}}}});
     more.push_back({{"name", "Triggers"}, {"active", false}, {"children", triggers}});
     BuildStory(graph, 4, mobile, more);
     tally = world->FindByPath("Tally")->GetComponent<Tally>();
     prompt = world->FindByPath("Prompt");
+    notice = world->FindByPath("Notice")->GetComponent<TextLabel>();
     world->FindByPath("Triggers")->SetActive(true);
     Frames(1);
 }

@@ -26,8 +26,9 @@ class TriggerWorld : public DialogueScreenWorld {
 public:
     TriggerWorld();
 
-    // `triggers` (a list of objects) go under "Triggers"; "Tally" (a Tally) and "Prompt" are there too.
-    void BuildTriggers(const Json& graph, const Json& triggers, bool mobile = false);
+    // `triggers` (a list of objects) go under "Triggers"; `roots` (a list) join the scene's roots, with
+    // "Tally" (a Tally), "Prompt" and "Notice" (a NotificationManager's label).
+    void BuildTriggers(const Json& graph, const Json& triggers, bool mobile = false, const Json& roots = Json::array());
 
     // A trigger volume: a 2 m box on layer 2 whose floor is at `position`, with an EventTrigger of
     // `fields` (and "tag": "InteractableDialogue" when `interactable`).
@@ -42,6 +43,7 @@ public:
 
     GameObject* prompt = nullptr;
     Tally* tally = nullptr;
+    TextLabel* notice = nullptr;
 };
 
 }  // namespace unseen::test
