@@ -1,6 +1,7 @@
 #include "engine/core/reflection.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -41,8 +42,19 @@ const MethodInfo* TypeInfo::findMethod(std::string_view n) const {
     return nullptr;
 }
 
+bool TypeInfo::isOrDerivesFrom(const TypeInfo* other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (t == other) return true;
+    return false;
+}
+
 bool TypeInfo::InvokeResolved(Component* target, const MethodInfo& method, const CallArg& arg) const {
     if (!target) return false;
+    return InvokeOn(selfOf ? selfOf(target) : target, method, arg);
+}
+
+bool TypeInfo::InvokeOn(void* self, const MethodInfo& method, const CallArg& arg) const {
+    if (!self) return false;
     CallArg converted;
     if (!arg.convertTo(method.arg, converted)) {
         Log::Error(name + "." + method.name + " takes " + ArgKindName(method.arg) + ", was given " +
@@ -56,7 +68,7 @@ bool TypeInfo::InvokeResolved(Component* target, const MethodInfo& method, const
             return false;
         }
     }
-    method.invoke(selfOf ? selfOf(target) : target, converted);
+    method.invoke(self, converted);
     return true;
 }
 
@@ -70,6 +82,20 @@ bool TypeInfo::Invoke(Component* target, std::string_view method, const CallArg&
 }
 
 // ---- TypeRegistry ----
+
+void ThrowUnregisteredBase(const std::string& type, const char* baseTypeId) {
+    throw std::logic_error("Type registry: " + type + " declares a base (" + baseTypeId +
+                           ") that is not registered; register the base class first");
+}
+
+TypeRegistry::TypeRegistry() : gameObjectType_(std::make_unique<TypeInfo>()) {
+    TypeInfo& info = *gameObjectType_;
+    info.name = "GameObject";
+    info.type = typeid(GameObject);
+    info.isGameObject = true;
+    TypeBuilder<GameObject> b(info, *this);
+    b.method("SetActive", &GameObject::SetActive);
+}
 
 TypeInfo& TypeRegistry::add(std::string name, std::type_index type) {
     if (auto it = byType_.find(type); it != byType_.end()) {
@@ -104,7 +130,14 @@ const TypeInfo* TypeRegistry::find(std::type_index type) const {
 
 const TypeInfo* TypeRegistry::typeOf(const unseen::Component* c) const {
     if (!c) return nullptr;
-    return find(std::type_index(typeid(*c)));
+    if (const TypeInfo* own = find(std::type_index(typeid(*c)))) return own;
+    // A class registered by none: the most derived registered class it is an instance of.
+    const TypeInfo* best = nullptr;
+    for (const auto& t : types_) {
+        if (!t->isComponent || !t->isInstance || !t->isInstance(c)) continue;
+        if (!best || t->isOrDerivesFrom(best)) best = t.get();
+    }
+    return best;
 }
 
 const TypeInfo* FindTypeInfo(const TypeRegistry& registry, std::type_index type) { return registry.find(type); }

@@ -47,6 +47,9 @@ public:
     const TypeRegistry& registry;
     AssetStore& assets;
     std::function<GameObject*(const std::string& path)> resolveObject;
+    // The first object of that name in the file being read (hierarchy order), else in the world;
+    // for content that names objects rather than paths (dialogue actions). Only inside fixups.
+    std::function<GameObject*(const std::string& name)> findObjectNamed;
     std::vector<std::function<bool(std::string& error)>> fixups;
 };
 
@@ -75,15 +78,27 @@ struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     bool isComponent = false;
+    // The operations of scene objects themselves ("component": "GameObject" in a named call).
+    bool isGameObject = false;
+    // Lives once per process and keeps its object across scene loads; a later copy removes itself.
+    // Named calls and find-by-type reach `liveInstance()` instead of a scene's own copy.
+    bool persistentSingleton = false;
+    std::function<Component*()> liveInstance;            // persistent singletons only
+    const TypeInfo* base = nullptr;                      // the registered base class, if declared
     std::function<std::unique_ptr<Component>()> create;  // components only
     std::function<void*(Component*)> selfOf;             // components only: the object as its own class
+    std::function<bool(const Component*)> isInstance;    // components only: of this class or one derived
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
 
     const FieldInfo* findField(std::string_view n) const;
     const MethodInfo* findMethod(std::string_view n) const;
+    // This class, or one that declares it (directly or further up) as its base.
+    bool isOrDerivesFrom(const TypeInfo* other) const;
     // Calls a resolved entry after checking the argument; logs and does nothing on a mismatch.
     bool InvokeResolved(Component* target, const MethodInfo& method, const CallArg& arg) const;
+    // The same on an object already seen as this type (a GameObject for isGameObject).
+    bool InvokeOn(void* self, const MethodInfo& method, const CallArg& arg) const;
     // Looks the operation up by name; logs an error and does nothing when it is unknown.
     bool Invoke(Component* target, std::string_view method, const CallArg& arg) const;
 };
@@ -108,6 +123,7 @@ Component* FindComponentMatching(GameObject* object, bool (*matches)(Component*)
 std::string_view JsonTypeName(const Json& v);
 // "[i]: message", for an element of a list.
 std::string IndexedError(size_t index, const std::string& message);
+[[noreturn]] void ThrowUnregisteredBase(const std::string& type, const char* baseTypeId);
 
 #define UNSEEN_SIMPLE_CODEC(T)                                                            \
     template <>                                                                           \
@@ -322,9 +338,20 @@ public:
         return *this;
     }
 
-    // Inherits the fields and operations registered for a base class.
+    // Inherits the fields and operations registered for a base class, which must be registered
+    // first (registering a class whose base is not is a programming error: std::logic_error).
     template <class B>
     TypeBuilder& base();
+
+    // Marks the class as living once per process, kept across scene loads; `live` returns the live
+    // instance (or null). Named calls from content then reach that instance, whichever scene copy
+    // they were written against, and World::FindFirstObjectOfType returns it.
+    TypeBuilder& persistentSingleton(T* (*live)()) {
+        static_assert(std::is_base_of_v<Component, T>, "only components live once per process");
+        info_.persistentSingleton = true;
+        info_.liveInstance = [live]() -> Component* { return live(); };
+        return *this;
+    }
 
 private:
     TypeInfo& info_;
@@ -333,7 +360,7 @@ private:
 
 class TypeRegistry {
 public:
-    TypeRegistry() = default;
+    TypeRegistry();
     TypeRegistry(const TypeRegistry&) = delete;
     TypeRegistry& operator=(const TypeRegistry&) = delete;
 
@@ -344,6 +371,7 @@ public:
         info.isComponent = true;
         if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<unseen::Component>(new T()); };
         info.selfOf = [](unseen::Component* c) -> void* { return static_cast<T*>(c); };
+        info.isInstance = [](const unseen::Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
         TypeBuilder<T> b(info, *this);
         T::Reflect(b);
     }
@@ -360,10 +388,14 @@ public:
     // Type of a live component: its own class, else the nearest registered class it derives from.
     const TypeInfo* typeOf(const unseen::Component* c) const;
     const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
+    // The operations of scene objects themselves: "SetActive" (bool). Not a component type, so
+    // scene files cannot add it to an object.
+    const TypeInfo& gameObjectType() const { return *gameObjectType_; }
 
 private:
     TypeInfo& add(std::string name, std::type_index type);
     std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unique_ptr<TypeInfo> gameObjectType_;
     std::unordered_map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
@@ -371,8 +403,10 @@ private:
 template <class T>
 template <class B>
 TypeBuilder<T>& TypeBuilder<T>::base() {
+    static_assert(std::is_base_of_v<B, T>, "a declared base must be a base class");
     const TypeInfo* b = registry_.find(typeid(B));
-    if (!b) return *this;  // a base must be registered first
+    if (!b) ThrowUnregisteredBase(info_.name, typeid(B).name());
+    info_.base = b;
     for (const FieldInfo& f : b->fields) {
         FieldInfo g;
         g.name = f.name;

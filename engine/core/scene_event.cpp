@@ -1,6 +1,7 @@
 #include "engine/core/scene_event.h"
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
 namespace unseen {
@@ -49,18 +50,30 @@ bool ArgFromJson(const Json& v, const MethodInfo& method, ReadContext* ctx, Asse
     return false;
 }
 
+bool SceneCall::Invoke(const CallArg& argument) const {
+    if (!type || !method) return false;
+    if (type->isGameObject) {
+        GameObject* o = object.get();
+        if (!o) {
+            Log::Warning("Scene event target is gone: " + description);
+            return false;
+        }
+        return type->InvokeOn(o, *method, argument);
+    }
+    Component* c = type->persistentSingleton ? (type->liveInstance ? type->liveInstance() : nullptr) : target.get();
+    if (!c) {
+        Log::Warning("Scene event target is gone: " + description);
+        return false;
+    }
+    return type->InvokeResolved(c, *method, argument);
+}
+
 void SceneEvent::Invoke() const { Invoke(CallArg()); }
 
 void SceneEvent::Invoke(const CallArg& dynamicArg) const {
     for (size_t i = 0; i < calls.size(); ++i) {
-        const SceneCall& call = calls[i];
-        Component* target = call.target.get();
-        if (!target) {
-            Log::Warning("Scene event target is gone: " + call.description);
-            continue;
-        }
         bool dynamic = i < usesDynamicArg.size() && usesDynamicArg[i];
-        call.type->InvokeResolved(target, *call.method, dynamic ? dynamicArg : call.arg);
+        calls[i].Invoke(dynamic ? dynamicArg : calls[i].arg);
     }
 }
 
@@ -100,11 +113,7 @@ bool FieldCodec<SceneEvent>::Read(SceneEvent& out, const Json& v, ReadContext& c
         out.usesDynamicArg[i] = !arg && call.method->arg != ArgKind::None;
         SceneCall* slot = &call;
         ctx.fixups.push_back([slot, path, where, &ctx](std::string& err) {
-            GameObject* object = ctx.resolveObject(path);
-            if (!object) {
-                err = where + "no object at path '" + path + "'";
-                return false;
-            }
+            GameObject* object = CallNeedsObject(*slot) ? ctx.resolveObject(path) : nullptr;
             if (!BindCall(*slot, object, ctx.registry, err)) {
                 err = where + err;
                 return false;
@@ -118,8 +127,8 @@ bool FieldCodec<SceneEvent>::Read(SceneEvent& out, const Json& v, ReadContext& c
 bool PrepareCall(const TypeRegistry& registry, AssetStore& assets, const std::string& targetPath,
                  const std::string& component, const std::string& method, const Json* arg, SceneCall& out,
                  std::string& error) {
-    const TypeInfo* type = registry.find(component);
-    if (!type || !type->isComponent) {
+    const TypeInfo* type = component == "GameObject" ? &registry.gameObjectType() : registry.find(component);
+    if (!type || !(type->isComponent || type->isGameObject)) {
         error = "unknown component type '" + component + "'";
         return false;
     }
@@ -128,18 +137,33 @@ bool PrepareCall(const TypeRegistry& registry, AssetStore& assets, const std::st
         error = "unknown operation " + component + "." + method;
         return false;
     }
+    out.targetPath = targetPath;
     out.type = type;
     out.method = m;
     out.target.reset();
+    out.object.reset();
     out.arg = CallArg();
     out.description = targetPath + "/" + component + "." + method;
     if (arg && !ArgFromJson(*arg, *m, nullptr, &assets, out.arg, error)) return false;
     return true;
 }
 
-bool BindCall(SceneCall& call, GameObject* object, const TypeRegistry& registry, std::string& error) {
+bool CallNeedsObject(const SceneCall& call) { return !(call.type && call.type->persistentSingleton); }
+
+bool BindCall(SceneCall& call, GameObject* object, const TypeRegistry&, std::string& error) {
+    call.target.reset();
+    call.object.reset();
+    if (!CallNeedsObject(call)) return true;  // reached through the live instance when it runs
+    if (!object) {
+        error = "no object at path '" + call.targetPath + "'";
+        return false;
+    }
+    if (call.type->isGameObject) {
+        call.object = Handle<GameObject>(object);
+        return true;
+    }
     for (const auto& c : object->components()) {
-        if (registry.typeOf(c.get()) == call.type) {
+        if (call.type->isInstance && call.type->isInstance(c.get())) {
             call.target = Handle<Component>(c.get());
             return true;
         }

@@ -169,33 +169,19 @@ bool ScriptedInput::RunCall(World& world, const std::string& target, const Json&
             if (!object && o.name() == objectPath) object = &o;
         });
     }
-    if (!object) {
-        Log::Error("Scripted call '" + target + "': no object '" + objectPath + "'");
-        return false;
-    }
-    const TypeInfo* type = world.registry().find(typeName);
-    Component* component = nullptr;
-    if (type)
-        for (const auto& c : object->components())
-            if (world.registry().typeOf(c.get()) == type) component = c.get();
-    if (!component) {
-        Log::Error("Scripted call '" + target + "': '" + objectPath + "' has no " + typeName);
-        return false;
-    }
-    const MethodInfo* method = type->findMethod(op);
-    if (!method) {
-        Log::Error("Unknown operation " + typeName + "." + op);
-        return false;
-    }
-    CallArg value;
+    SceneCall call;
     std::string error;
-    if (!arg.is_null() || method->arg != ArgKind::None) {
-        if (!ArgFromJson(arg, *method, nullptr, &world.assets(), value, error)) {
-            Log::Error("Scripted call '" + target + "': " + error);
-            return false;
-        }
+    const Json* given = arg.is_null() ? nullptr : &arg;
+    if (!PrepareCall(world.registry(), world.assets(), objectPath, typeName, op, given, call, error) ||
+        !BindCall(call, object, world.registry(), error)) {
+        Log::Error("Scripted call '" + target + "': " + error);
+        return false;
     }
-    return type->InvokeResolved(component, *method, value);
+    if (!given && call.method->arg != ArgKind::None) {
+        Log::Error("Scripted call '" + target + "': " + op + " takes " + ArgKindName(call.method->arg) + ", was given none");
+        return false;
+    }
+    return call.Invoke();
 }
 
 }  // namespace unseen

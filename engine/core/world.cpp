@@ -401,6 +401,15 @@ void World::visitUntil(const std::function<bool(GameObject&)>& fn) const {
             if (VisitTree(*root, fn)) return;
 }
 
+Component* World::liveInstanceOf(std::type_index type, bool includeInactive) const {
+    const TypeInfo* info = registry_.find(type);
+    if (!info || !info->persistentSingleton || !info->liveInstance) return nullptr;
+    Component* live = info->liveInstance();
+    if (!live || live->destroyRequested() || live->gameObject().destroyRequested()) return nullptr;
+    if (!includeInactive && !live->gameObject().activeInHierarchy()) return nullptr;
+    return live;
+}
+
 void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const {
     visitUntil([&](GameObject& o) {
         if (includeInactive || o.activeInHierarchy()) fn(o);

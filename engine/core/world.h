@@ -61,8 +61,11 @@ public:
     // ---- finding ----
     // Visits every object in hierarchy order: the active scene, then the objects kept across loads.
     void ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive = true) const;
+    // A type that lives once per process (TypeBuilder::persistentSingleton) gives its live instance,
+    // never a later scene copy that is about to remove itself.
     template <class T>
     T* FindFirstObjectOfType(bool includeInactive = false) const {
+        if (Component* live = liveInstanceOf(typeid(T), includeInactive)) return static_cast<T*>(live);
         T* found = nullptr;
         visitUntil([&](GameObject& o) {
             if (!includeInactive && !o.activeInHierarchy()) return false;
@@ -145,6 +148,7 @@ private:
     void destroyComponentNow(Component* c);
     void compactLists();
     void visitUntil(const std::function<bool(GameObject&)>& fn) const;
+    Component* liveInstanceOf(std::type_index type, bool includeInactive) const;
     bool loadSceneNowImpl(const std::string& nameOrIndex, std::string* error);
     void teardownScene();
 

@@ -99,7 +99,8 @@ bool AchievementManager::EndingsCompleted() const {
 }
 
 void AchievementManager::Reflect(TypeBuilder<AchievementManager>& b) {
-    b.state("playerData", &AchievementManager::playerData)
+    b.persistentSingleton(&AchievementManager::Instance)
+        .state("playerData", &AchievementManager::playerData)
         .state("achievementDisplayer", &AchievementManager::achievementDisplayer)
         .state("gPGAchievementsDictionary", &AchievementManager::gPGAchievementsDictionary)
         .state("endingsAchievementIds", &AchievementManager::endingsAchievementIds)

@@ -8,11 +8,10 @@
 namespace unseen {
 
 void ProgressionManager::Awake() {
-    if (ProgressionManager* live = Instance(); live && live != this) {
+    if (!instance.ClaimFirst(this)) {
         world().Destroy(&gameObject());
         return;
     }
-    instance = Handle<ProgressionManager>(this);
     world().DontDestroyOnLoad(&gameObject());
     // A failed first save ends creation here: no record is loaded and the check runs again next time.
     if (!FirstSave()) return;
@@ -31,10 +30,12 @@ bool ProgressionManager::FirstSave() {
 void ProgressionManager::FetchPlayerData() { playerData = SaveSystem::Load(); }
 
 void ProgressionManager::ResetForTests() {
-    instance.reset();
+    instance.Reset();
     firstDataCheck = false;
 }
 
-void ProgressionManager::Reflect(TypeBuilder<ProgressionManager>& b) { b.field("playerData", &ProgressionManager::playerData); }
+void ProgressionManager::Reflect(TypeBuilder<ProgressionManager>& b) {
+    b.persistentSingleton(&ProgressionManager::Instance).field("playerData", &ProgressionManager::playerData);
+}
 
 }  // namespace unseen

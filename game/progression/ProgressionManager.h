@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/core/component.h"
-#include "engine/core/handle.h"
+#include "engine/core/process_instance.h"
 #include "engine/core/reflection.h"
 #include "game/progression/PlayerData.h"
 
@@ -31,7 +31,7 @@ private:
     static bool FirstSave();
     void FetchPlayerData();
 
-    inline static Handle<ProgressionManager> instance;
+    inline static ProcessInstance<ProgressionManager> instance;
     inline static bool firstDataCheck = false;
 };
 

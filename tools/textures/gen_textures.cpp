@@ -229,6 +229,10 @@ void SelectionGlow() {
               Rgb(1, 1, 1));
     img.Fill([](Vec p) { return Box(p, Vec{3, 32}, Vec{2, 22}); }, Rgb(1, 1, 1));
     Save(img, "ui_selection_glow.png", false);
+    // The same for centred buttons: brightest in the middle.
+    Image centred(512, 64);
+    centred.Paint([](Vec p) { return Smooth(256, 20, std::fabs(p.x - 256)) * Smooth(0, 18, p.y) * Smooth(64, 46, p.y); }, Rgb(1, 1, 1));
+    Save(centred, "ui_selection_glow_centred.png", false);
 }
 
 // ---- achievements -------------------------------------------------------------------------------
