@@ -9,20 +9,9 @@
 
 namespace unseen {
 
-namespace {
-
-// The live store; else one found by type that is not removing itself (its creation may come later
-// in the scene than this view's).
-ProgressionManager* FindStore(const World& world) {
-    if (ProgressionManager* live = ProgressionManager::Instance()) return live;
-    for (ProgressionManager* found : world.FindObjectsOfType<ProgressionManager>())
-        if (!found->gameObject().destroyRequested()) return found;
-    return nullptr;
+void AchievementDisplayer::Awake() {
+    progressionManager = Handle<ProgressionManager>(world().FindFirstObjectOfType<ProgressionManager>());
 }
-
-}  // namespace
-
-void AchievementDisplayer::Awake() { progressionManager = Handle<ProgressionManager>(FindStore(world())); }
 
 std::shared_ptr<PlayerData> AchievementDisplayer::record() const {
     // A store created after this view by the same scene has become the live one by now.

@@ -7,8 +7,7 @@
 namespace unseen {
 
 void AchievementUnlocker::Awake() {
-    AchievementManager* live = AchievementManager::Instance();
-    achievementManager = Handle<AchievementManager>(live ? live : world().FindFirstObjectOfType<AchievementManager>());
+    achievementManager = Handle<AchievementManager>(world().FindFirstObjectOfType<AchievementManager>());
 }
 
 void AchievementUnlocker::OnEnable() {

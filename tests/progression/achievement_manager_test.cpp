@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/ui/controls.h"
 #include "tests/progression/achievement_world.h"
 
 namespace unseen::test {
@@ -174,6 +175,25 @@ TEST_F(AchievementManagerTest, AnUnlockerActiveFromTheStartReachesAManagerCreate
       {"name": "ProgressionManager", "components": [{"type": "ProgressionManager"}]},
       {"name": "AchievementManager", "components": [{"type": "AchievementManager"}]}]})");
     EXPECT_TRUE(savedRecord().gameAchievements.at("Bombardiro"));
+}
+
+TEST_F(AchievementManagerTest, SceneEventsReachTheLiveManagerFromALaterSceneWithOrWithoutItsOwnCopy) {
+    BuildManagers();
+    // A later scene holding its own copy (which removes itself), and one holding none: both name the
+    // manager in their events.
+    auto roots = Build(R"({"objects": [
+      {"name": "AchievementManager", "components": [{"type": "AchievementManager"}]},
+      {"name": "Door", "components": [{"type": "Button", "onClick": [
+        {"target": "AchievementManager", "component": "AchievementManager", "method": "UnlockAchievement", "arg": "EndingB"}]}]},
+      {"name": "Painting", "components": [{"type": "Button", "onClick": [
+        {"target": "Nowhere", "component": "AchievementManager", "method": "UnlockAchievement", "arg": "ArtChallenge"}]}]}]})");
+    Frames(1);
+    ASSERT_EQ(roots.size(), 3u);
+    roots[1]->GetComponent<Button>()->Press();
+    roots[2]->GetComponent<Button>()->Press();
+    EXPECT_TRUE(savedRecord().gameAchievements.at("EndingB"));
+    EXPECT_TRUE(savedRecord().gameAchievements.at("ArtChallenge"));
+    EXPECT_EQ(log.count(LogLevel::Warning), 0);
 }
 
 TEST_F(AchievementManagerTest, WithADamagedSaveTheUnlockCountsForThisRunAndTheFileIsLeftAlone) {
