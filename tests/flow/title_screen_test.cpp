@@ -6,6 +6,7 @@
 #include "engine/ui/event_system.h"
 #include "game/flow/StartScreenManager.h"
 #include "game/flow/TitleMenu.h"
+#include "game/settings/LocalizationManager.h"
 #include "tests/progression/achievement_world.h"
 
 namespace unseen::test {
@@ -19,6 +20,7 @@ protected:
         RegisterRenderTypes(registry);
         RegisterAudioTypes(registry);
     }
+    ~TitleScreenTest() override { LocalizationManager::ResetForTests(); }  // the string table is process-wide
     // Loads the title scene as the game does and runs its first frame.
     void LoadTitle() {
         std::string error;
@@ -113,6 +115,20 @@ TEST_F(TitleScreenTest, APageIndexOutsideTheMenuIsLoggedAndChangesNothing) {
     EXPECT_TRUE(shown("Title/Main"));
     EXPECT_EQ(log.count(LogLevel::Warning), 1);
     EXPECT_TRUE(log.contains(LogLevel::Warning, "ShowPage(4)"));
+}
+
+TEST_F(TitleScreenTest, EveryCaptionFollowsALanguageSwitch) {
+    LoadTitle();
+    auto label = [&](const char* path) { return world->FindByPath(path)->GetComponent<Text>()->GetText(); };
+    EXPECT_EQ(label("Title/Main/Menu/NewGame/Label"), "New game") << "English as authored";
+    LocalizationManager::Instance()->SwitchLanguage("gr");
+    for (int i = 0; i < 200 && label("Title/Main/Menu/NewGame/Label") == "New game"; ++i) Frames(1);
+    EXPECT_EQ(label("Title/Main/Menu/NewGame/Label"), LocalizationManager::GetLocalizedText("menu", "newGame"));
+    EXPECT_NE(label("Title/Main/Menu/NewGame/Label"), "New game");
+    // The pages not shown yet follow too.
+    EXPECT_EQ(label("Title/Achievements/Grid/Cats/Name"), LocalizationManager::GetLocalizedText("achievements", "Cats.title"));
+    EXPECT_EQ(label("Title/Gallery/Pictures/Watcher/Caption"), LocalizationManager::GetLocalizedText("menu", "galleryWatcher"));
+    EXPECT_EQ(log.count(LogLevel::Warning), 0) << "every key exists";
 }
 
 }  // namespace
