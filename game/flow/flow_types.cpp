@@ -1,5 +1,6 @@
 #include "game/flow/flow_types.h"
 
+#include "game/flow/GameManager.h"
 #include "game/flow/MenuPage.h"
 #include "game/flow/MobileDisableAutoSwitchControls.h"
 #include "game/flow/MobileElementDisabler.h"
@@ -12,6 +13,7 @@
 namespace unseen {
 
 void RegisterFlowTypes(TypeRegistry& registry) {
+    registry.Component<GameManager>("GameManager");
     registry.Component<PlatformManager>("PlatformManager");
     registry.Component<MobileManager>("MobileManager");
     registry.Component<MobileElementDisabler>("MobileElementDisabler");

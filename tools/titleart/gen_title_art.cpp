@@ -1,6 +1,6 @@
 // Paints the title screen's pictures into content/textures/: the background, the logo, the menu's
 // selection glow, the achievement medallions (one locked picture, one per achievement unlocked) and
-// the gallery's concept art. Run through tools/gen-textures; the PNGs are committed.
+// the gallery's concept art. Run through tools/gen-title-art; the PNGs are committed.
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -31,11 +31,11 @@ void Save(const Image& image, const std::string& name, bool opaque) {
     gPainted.emplace(name, image);
     std::string path = gOut + "/" + name;
     if (!image.WritePng(path, opaque)) {
-        std::fprintf(stderr, "gen-textures: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "gen-title-art: cannot write %s\n", path.c_str());
         ++gFailures;
         return;
     }
-    std::printf("gen-textures: %s\n", name.c_str());
+    std::printf("gen-title-art: %s\n", name.c_str());
 }
 
 Mask MaskOf(int w, int h, const std::function<float(Vec)>& distance, float feather = 1) {
@@ -517,13 +517,13 @@ void GalleryWatcher() {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: gen_textures OUTPUT_FOLDER FONT.ttf\n");
+        std::fprintf(stderr, "usage: gen_title_art OUTPUT_FOLDER FONT.ttf\n");
         return 2;
     }
     gOut = argv[1];
     Font font;
     if (!font.Load(argv[2])) {
-        std::fprintf(stderr, "gen-textures: cannot read the font %s\n", argv[2]);
+        std::fprintf(stderr, "gen-title-art: cannot read the font %s\n", argv[2]);
         return 1;
     }
     TitleBackground();
