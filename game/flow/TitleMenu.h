@@ -16,7 +16,7 @@ namespace unseen {
 class TitleMenu : public Component {
 public:
     std::vector<MenuPage> pages;
-    std::string startScene = "playground";  // a scene name or build index of the scene list
+    std::string startScene = "level";  // a scene name or build index of the scene list
 
     // Invoked from scene data. An index outside `pages` is logged and changes nothing.
     void ShowPage(int index);

@@ -1,5 +1,6 @@
 // The game itself on its title screen, headless: the desktop achievement service signs in and keeps
-// its record, the gallery shows on the next run once all nine are unlocked, and New game starts.
+// its record, the gallery shows on the next run once all nine are unlocked, New game starts the level
+// and Quit quits.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -83,11 +84,12 @@ TEST(TitleExecutableTest, ADamagedServiceRecordFailsTheSignInAndIsKept) {
     EXPECT_NE(OpenSaveText(dir.read("playerData.dat")).find("\"Job\": true"), std::string::npos) << "recorded all the same";
 }
 
-TEST(TitleExecutableTest, NewGameStartsThePlayground) {
+TEST(TitleExecutableTest, NewGameStartsTheLevel) {
     TempDir dir;
     TitleRun run(dir, R"([{"frame": 4, "key": "enter", "down": true}, {"frame": 6, "key": "enter", "down": false}])", 12);
     ASSERT_EQ(run.result.status, 0) << run.result.output;
-    EXPECT_NE(run.object("Player"), nullptr) << "the playground is loaded";
+    EXPECT_EQ(run.dump["scene"], "level");
+    EXPECT_NE(run.object("Player"), nullptr);
     EXPECT_NE(run.object("AchievementManager"), nullptr) << "kept across the load";
     EXPECT_EQ(run.object("Title Screen"), nullptr);
 }

@@ -1,5 +1,8 @@
 // The game's title scene (content/scenes/title.json) in one process: the cursor, the gallery entry
 // in the same run and after a restart, and the menu's pages.
+#include <chrono>
+#include <thread>
+
 #include "engine/audio/audio_module.h"
 #include "engine/render/render_module.h"
 #include "engine/ui/controls.h"
@@ -122,7 +125,11 @@ TEST_F(TitleScreenTest, EveryCaptionFollowsALanguageSwitch) {
     auto label = [&](const char* path) { return world->FindByPath(path)->GetComponent<Text>()->GetText(); };
     EXPECT_EQ(label("Title/Main/Menu/NewGame/Label"), "New game") << "English as authored";
     LocalizationManager::Instance()->SwitchLanguage("gr");
-    for (int i = 0; i < 200 && label("Title/Main/Menu/NewGame/Label") == "New game"; ++i) Frames(1);
+    // The file is read on a worker: frames go on until it has arrived and been put into effect.
+    for (int i = 0; i < 2000 && label("Title/Main/Menu/NewGame/Label") == "New game"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Frames(1);
+    }
     EXPECT_EQ(label("Title/Main/Menu/NewGame/Label"), LocalizationManager::GetLocalizedText("menu", "newGame"));
     EXPECT_NE(label("Title/Main/Menu/NewGame/Label"), "New game");
     // The pages not shown yet follow too.

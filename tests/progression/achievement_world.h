@@ -22,6 +22,8 @@ namespace unseen::test {
 class AchievementWorld : public ProgressionTest {
 protected:
     AchievementWorld() : assets(UNSEEN_TEST_CONTENT_DIR) {
+        // The streaming assets are the content folder, as in the game (language files are read there).
+        AppFolders::Set(AppFolders::persistentDataPath(), AppFolders::configPath(), UNSEEN_TEST_CONTENT_DIR);
         RegisterUiTypes(registry);
         RegisterGameTypes(registry);
         AchievementManager::ResetForTests();
