@@ -5,6 +5,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/multi_aim_constraint.h"
 #include "engine/core/log.h"
+#include "engine/timeline/timeline_player.h"
 #include "game/enemy/BlinkManager.h"
 #include "game/enemy/DynamicMultiAimConstraintWeight.h"
 #include "game/enemy/EnemyHandler.h"
@@ -192,6 +193,51 @@ TEST_F(EnemyStagingTest, ABlinkIndexOutsideTheListIsReportedWithItsPlace) {
     EXPECT_TRUE(log.contains(LogLevel::Warning, "BlinkManager on 'Handler'"));
     EXPECT_TRUE(log.contains(LogLevel::Warning, "SwitchBlinkTimeline(3) is outside blinkTimelines (0 entries)"));
     EXPECT_EQ(blink->activeIndex(), 0);
+}
+
+// The scene's blink timelines, over an eyelid overlay, all waiting to be played.
+const char* kBlinks = R"({"name": "Eyelids", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+    "children": [{"name": "Lid", "components": [{"type": "RectTransform"}, {"type": "Image", "color": [0, 0, 0, 0]}]}]},
+  {"name": "Blinks", "components": [{"type": "BlinkManager", "blinkTimelines": ["Blinks/Steady", "Blinks/Heavy", "Blinks/Flutter"]}],
+   "children": [
+    {"name": "Steady", "components": [{"type": "TimelinePlayer", "timeline": "timelines/blink_steady.timeline.json", "playOnAwake": false}]},
+    {"name": "Heavy", "components": [{"type": "TimelinePlayer", "timeline": "timelines/blink_heavy.timeline.json", "playOnAwake": false}]},
+    {"name": "Flutter", "components": [{"type": "TimelinePlayer", "timeline": "timelines/blink_flutter.timeline.json", "playOnAwake": false}]}]})";
+
+TEST_F(EnemyStagingTest, EverySwitchStopsTheFirstBlinkAndPlaysTheChosenOne) {
+    Setup s;
+    s.extraObjects = kBlinks;
+    Build(s);
+    auto* blink = world->FindObject("Blinks")->GetComponent<BlinkManager>();
+    auto player = [&](const char* name) { return world->FindByPath(std::string("Blinks/") + name)->GetComponent<TimelinePlayer>(); };
+    blink->SwitchBlinkTimeline(0);
+    EXPECT_TRUE(player("Steady")->isPlaying());
+    blink->SwitchBlinkTimeline(1);
+    EXPECT_FALSE(player("Steady")->isPlaying());
+    EXPECT_TRUE(player("Heavy")->isPlaying());
+    blink->SwitchBlinkTimeline(2);
+    EXPECT_TRUE(player("Flutter")->isPlaying());
+    EXPECT_TRUE(player("Heavy")->isPlaying()) << "only the first of the list is ever stopped";
+    EXPECT_EQ(blink->activeIndex(), 0);
+}
+
+TEST_F(EnemyStagingTest, AHeavyBlinkClosesTheEyesOnTheEnemyAndOpensThemAgain) {
+    Setup s;
+    s.enemy = {0, 0, 15};
+    s.extraObjects = kBlinks;
+    Build(s);
+    enemy->StartChase();
+    Seconds(0.3f);
+    ASSERT_NEAR(enemyPosition().z, 15.0f, 0.05f) << "held while looked at";
+    world->FindObject("Blinks")->GetComponent<BlinkManager>()->SwitchBlinkTimeline(1);
+    Seconds(1.0f);
+    EXPECT_TRUE(enemy->eyesAreClosed());
+    EXPECT_LT(enemyPosition().z, 13.0f) << "it came while the eyes were shut";
+    Seconds(1.2f);
+    EXPECT_FALSE(enemy->eyesAreClosed());
+    const Vec3 held = enemyPosition();
+    Seconds(0.5f);
+    EXPECT_LT(Distance(enemyPosition(), held), 0.1f) << "and froze again once they opened";
 }
 
 // ---- aim weight ----

@@ -8,6 +8,7 @@
 #include "engine/core/scene_builder.h"
 #include "engine/nav/nav_module.h"
 #include "engine/physics/physics_module.h"
+#include "engine/timeline/timeline_module.h"
 #include "tests/enemy/enemy_scene.h"
 
 namespace unseen::test {
@@ -29,6 +30,7 @@ EnemyWorld::EnemyWorld() : assets(UNSEEN_TEST_CONTENT_DIR) {
     InstallNavigation(*modules);
     InstallAnim(*modules);
     InstallAudio(*modules);
+    InstallTimeline(*modules);
 }
 
 EnemyWorld::~EnemyWorld() { ShutDown(modules, world); }

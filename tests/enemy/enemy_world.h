@@ -1,5 +1,5 @@
 #pragma once
-// A headless world with real physics, navigation, animation and audio holding the enemy scene of
+// A headless world with real physics, navigation, animation, audio and timelines holding the enemy scene of
 // enemy_scene.h.
 #include <gtest/gtest.h>
 
