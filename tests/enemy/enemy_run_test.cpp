@@ -11,12 +11,6 @@
 namespace unseen::test {
 namespace {
 
-nlohmann::json FindObject(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return o;
-    return {};
-}
-
 float Planar(const nlohmann::json& a, const nlohmann::json& b) {
     const float dx = a["position"][0].get<float>() - b["position"][0].get<float>();
     const float dz = a["position"][2].get<float>() - b["position"][2].get<float>();
