@@ -29,16 +29,11 @@ protected:
         return dump.is_discarded() ? json() : dump;
     }
     static json Object(const json& dump, const std::string& path) {
-        for (const auto& o : dump["objects"])
-            if (o["path"] == path) return o;
-        ADD_FAILURE() << "no object " << path << " in the dump";
-        return json::object();
+        json o = FindObject(dump, path);
+        if (o.is_null()) ADD_FAILURE() << "no object " << path << " in the dump";
+        return o.is_null() ? json::object() : o;
     }
-    static bool Has(const json& dump, const std::string& path) {
-        for (const auto& o : dump["objects"])
-            if (o["path"] == path) return true;
-        return false;
-    }
+    static bool Has(const json& dump, const std::string& path) { return !FindObject(dump, path).is_null(); }
     static json Field(const json& dump, const std::string& path, const std::string& component, const std::string& field) {
         return Object(dump, path)["components"][component][field];
     }
