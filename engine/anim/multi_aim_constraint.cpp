@@ -50,7 +50,7 @@ static Quat AxisFromForward(AimAxis axis) {
 }
 
 void MultiAimConstraint::Apply() {
-    GameObject* constrained = constrainedObject ? constrainedObject : &gameObject();
+    GameObject* constrained = constrainedObject ? constrainedObject.get() : &gameObject();
     if (!sourceObject) return;
     Transform& t = constrained->transform();
     // Whatever else wrote the rotation since our last write (an animator, game code) is the new

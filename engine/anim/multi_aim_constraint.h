@@ -15,8 +15,8 @@ enum class AimAxis { X = 0, NegativeX = 1, Y = 2, NegativeY = 3, Z = 4, Negative
 
 class MultiAimConstraint : public Component {
 public:
-    GameObject* constrainedObject = nullptr;  // none: this component's own object
-    GameObject* sourceObject = nullptr;       // the target aimed at
+    Handle<GameObject> constrainedObject;  // none: this component's own object
+    Handle<GameObject> sourceObject;        // the target aimed at
     AimAxis aimAxis = AimAxis::Z;
     float weight = 1;                         // 0 leaves the pose alone, 1 aims fully
     Vec2 yawLimits{-180, 180};                // degrees about the pose's up axis

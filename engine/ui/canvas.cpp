@@ -69,12 +69,12 @@ void RectTransform::refreshSiblings() {
 
 Graphic* RectTransform::graphic() {
     if (seenComponents_ != gameObject().components().size()) refreshSiblings();
-    return graphic_;
+    return graphic_.get();
 }
 
 Selectable* RectTransform::selectable() {
     if (seenComponents_ != gameObject().components().size()) refreshSiblings();
-    return selectable_;
+    return selectable_.get();
 }
 
 void RectTransform::Reflect(TypeBuilder<RectTransform>& b) {

@@ -62,8 +62,8 @@ public:
 
 private:
     void refreshSiblings();
-    Graphic* graphic_ = nullptr;
-    Selectable* selectable_ = nullptr;
+    Handle<Graphic> graphic_;
+    Handle<Selectable> selectable_;
     size_t seenComponents_ = 0;
 };
 

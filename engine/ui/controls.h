@@ -46,17 +46,17 @@ private:
 class Selectable : public Component {
 public:
     bool interactable = true;
-    Graphic* targetGraphic = nullptr;
+    Handle<Graphic> targetGraphic;
     Color normalColor{1, 1, 1, 1};
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color selectedColor{0.96f, 0.96f, 0.96f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     NavigationMode navigationMode = NavigationMode::Automatic;
-    Selectable* selectOnUp = nullptr;
-    Selectable* selectOnDown = nullptr;
-    Selectable* selectOnLeft = nullptr;
-    Selectable* selectOnRight = nullptr;
+    Handle<Selectable> selectOnUp;
+    Handle<Selectable> selectOnDown;
+    Handle<Selectable> selectOnLeft;
+    Handle<Selectable> selectOnRight;
 
     // Interactable here and in every canvas group above, as of the last layout.
     bool IsInteractable() const { return interactable && _groupAllows; }
@@ -104,7 +104,7 @@ public:
 class Toggle : public Selectable {
 public:
     bool isOn = true;
-    Graphic* graphic = nullptr;  // shown while on (the check mark)
+    Handle<Graphic> graphic;  // shown while on (the check mark)
     SceneEvent onValueChanged;   // entries without "arg" receive the new bool
     ListenerList<bool> valueListeners;
 
@@ -124,8 +124,8 @@ public:
     float maxValue = 1;
     bool wholeNumbers = false;
     float value = 0;
-    RectTransform* fillRect = nullptr;    // stretched from the left edge to the value
-    RectTransform* handleRect = nullptr;  // placed at the value
+    Handle<RectTransform> fillRect;    // stretched from the left edge to the value
+    Handle<RectTransform> handleRect;  // placed at the value
     SceneEvent onValueChanged;            // entries without "arg" receive the new float
     ListenerList<float> valueListeners;
 
@@ -156,7 +156,7 @@ class Dropdown : public Selectable {
 public:
     int value = 0;
     std::vector<DropdownOption> options;
-    TextLabel* captionText = nullptr;
+    Handle<TextLabel> captionText;
     SceneEvent onValueChanged;  // entries without "arg" receive the new index
     ListenerList<int> valueListeners;
     // Look of the open list (drawn on top of every canvas, below the box).

@@ -12,9 +12,9 @@ void PlatformManager::Awake() { currentCamMult = treatAsMobile() ? mobileCamMult
 void PlatformManager::Start() {
     if (!treatAsMobile()) return;
     // Enabling first, then disabling: an object in both lists ends inactive.
-    for (GameObject* o : enableInMobile)
+    for (const Handle<GameObject>& o : enableInMobile)
         if (o) o->SetActive(true);
-    for (GameObject* o : disableInMobile)
+    for (const Handle<GameObject>& o : disableInMobile)
         if (o) o->SetActive(false);
 }
 

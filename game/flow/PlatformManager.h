@@ -15,8 +15,8 @@ public:
     float currentCamMult = 1.0f;  // chosen when created; not stored with the scene
     // Mobile specifics
     bool simulateMobile = false;
-    std::vector<GameObject*> enableInMobile;
-    std::vector<GameObject*> disableInMobile;
+    std::vector<Handle<GameObject>> enableInMobile;
+    std::vector<Handle<GameObject>> disableInMobile;
 
     void Awake() override;
     void Start() override;

@@ -49,6 +49,8 @@ void FirstPersonController::Start() {
 }
 
 void FirstPersonController::Update() {
+    // The required parts; one removed while the game runs reads as absent and the body stands still.
+    if (!_controller || !_input || !_playerAnimator) return;
     if (disableMovement) {
         _animationTargetSpeed = 0;
         SetAnimationMovement();
@@ -60,7 +62,7 @@ void FirstPersonController::Update() {
 }
 
 void FirstPersonController::LateUpdate() {
-    if (!disableMovement) CameraRotation();
+    if (!disableMovement && _input) CameraRotation();
 }
 
 bool FirstPersonController::IsCurrentDeviceMouse() const {
@@ -131,7 +133,7 @@ void FirstPersonController::CameraRotation() {
     _cameraTargetPitch += look.y * RotationSpeed_Y * factor;
     _rotationVelocity = look.x * RotationSpeed_X * factor;
     _cameraTargetPitch = ClampAngle(_cameraTargetPitch, BottomClamp, TopClamp);
-    CameraTarget->transform().setLocalRotation(Quat::Euler(_cameraTargetPitch, 0.0f, 0.0f));
+    if (GameObject* pivot = CameraTarget.get()) pivot->transform().setLocalRotation(Quat::Euler(_cameraTargetPitch, 0.0f, 0.0f));
     transform().Rotate(Vec3::up(), _rotationVelocity);
 }
 
@@ -153,7 +155,7 @@ void FirstPersonController::InvertCameraMovement(bool invertX, bool invertY) {
 }
 
 void FirstPersonController::PlayStepSound() {
-    if (!_audioSource || !Grounded || _input->move == Vec2{}) return;
+    if (!_audioSource || !_input || !Grounded || _input->move == Vec2{}) return;
     if (stepA && nextStep == 1) {
         _audioSource->PlayOneShot(stepA);
         nextStep = 2;

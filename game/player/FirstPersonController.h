@@ -39,14 +39,14 @@ public:
     float GroundedRadius = 0.5f;
     LayerMask GroundLayers;
     // Camera
-    GameObject* CameraTarget = nullptr;
+    Handle<GameObject> CameraTarget;
     float TopClamp = 90.0f;
     float BottomClamp = -90.0f;
 
     bool disableMovement = false;  // runtime
     bool enableMotion = true;      // runtime: false while reduced motion is on
 
-    GameObject* _touchControls = nullptr;
+    Handle<GameObject> _touchControls;
     // Step Sounds
     std::shared_ptr<AudioClip> stepA;
     std::shared_ptr<AudioClip> stepB;
@@ -102,12 +102,12 @@ private:
     float _animationTargetSpeed = 0;
     float _camRotationMult = 1.0f;
     bool _isMobile = false;
-    PlayerInput* _playerInput = nullptr;
-    CharacterController* _controller = nullptr;
-    PlayerInputs* _input = nullptr;
-    Animator* _playerAnimator = nullptr;
-    AudioSource* _audioSource = nullptr;
-    PlatformManager* platformManager = nullptr;
+    Handle<PlayerInput> _playerInput;
+    Handle<CharacterController> _controller;
+    Handle<PlayerInputs> _input;
+    Handle<Animator> _playerAnimator;
+    Handle<AudioSource> _audioSource;
+    Handle<PlatformManager> platformManager;
     // The interactable the player stands at; set by the contact steps that come with the scene
     // triggers (a weak reference: a destroyed trigger counts as absent).
     Handle<EventTrigger> _interactableNearPlayer;

@@ -24,9 +24,9 @@ public:
     float speed = 1.5f;
     bool flag = false;
     Vec3 offset{};
-    GameObject* other = nullptr;
-    Probe* peer = nullptr;
-    std::vector<GameObject*> list;
+    Handle<GameObject> other;
+    Handle<Probe> peer;
+    std::vector<Handle<GameObject>> list;
     std::string lastText;
 
     static void Reflect(TypeBuilder<Probe>& b) {

@@ -55,7 +55,7 @@ TEST_F(SceneLoadingTest, FileFieldsAndReferencesAreRead) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(p->other, second->FindChild("Inner"));
     EXPECT_EQ(p->peer, second->GetComponent<Probe>());
-    EXPECT_EQ(p->list, (std::vector<GameObject*>{second, first}));
+    EXPECT_EQ(p->list, (std::vector<Handle<GameObject>>{second, first}));
     EXPECT_EQ(world.activeScene()->name(), "one");
     EXPECT_EQ(world.activeScene()->buildIndex(), 0);
 }
