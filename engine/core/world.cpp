@@ -417,18 +417,24 @@ void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool inclu
     });
 }
 
-GameObject* World::FindByPath(std::string_view path, bool includeInactive) const {
+static GameObject* FindInRoots(const std::vector<GameObject*>& roots, std::string_view path, bool includeInactive) {
     size_t slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
     std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    for (const Scene* s : {activeScene_.get(), persistent_.get()})
-        for (GameObject* root : s->roots_) {
-            if (root->name() != rootName || root->destroyRequested()) continue;
-            GameObject* found = rest.empty() ? root : root->FindChild(rest);
-            if (found && (includeInactive || found->activeInHierarchy())) return found;
-        }
+    for (GameObject* root : roots) {
+        if (root->name() != rootName || root->destroyRequested()) continue;
+        GameObject* found = rest.empty() ? root : root->FindChild(rest);
+        if (found && (includeInactive || found->activeInHierarchy())) return found;
+    }
     return nullptr;
 }
+
+GameObject* World::FindByPath(std::string_view path, bool includeInactive) const {
+    if (GameObject* found = FindInRoots(activeScene_->roots_, path, includeInactive)) return found;
+    return FindInRoots(persistent_->roots_, path, includeInactive);
+}
+
+GameObject* World::FindKeptByPath(std::string_view path) const { return FindInRoots(persistent_->roots_, path, true); }
 
 GameObject* World::FindObject(std::string_view nameOrPath) const {
     if (nameOrPath.find('/') != std::string_view::npos) return FindByPath(nameOrPath, false);

@@ -87,6 +87,8 @@ public:
     // An active object by name, or by path when the text holds '/'.
     GameObject* FindObject(std::string_view nameOrPath) const;
     GameObject* FindByPath(std::string_view path, bool includeInactive = true) const;
+    // Among the objects kept across loads only.
+    GameObject* FindKeptByPath(std::string_view path) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
 

@@ -73,6 +73,14 @@ TEST_F(SceneLoadingTest, ReplacementDestroysOldSceneAndKeepsSurvivors) {
     EXPECT_EQ(journal.lines, expected);
 }
 
+TEST_F(SceneLoadingTest, ReferencesReachObjectsKeptAcrossLoads) {
+    ASSERT_TRUE(world.LoadSceneNow("one"));
+    world.DontDestroyOnLoad(world.FindObject("Keeper"));
+    dir.write("scenes/bad.json", R"({"objects": [{"name": "X", "components": [{"type": "Probe", "peer": "Keeper"}]}]})");
+    ASSERT_TRUE(world.LoadSceneNow("bad"));
+    EXPECT_EQ(world.FindObject("X")->GetComponent<Probe>()->peer, world.FindObject("Keeper")->GetComponent<Probe>());
+}
+
 TEST_F(SceneLoadingTest, DeferredLoadHappensAtEndOfFrame) {
     ASSERT_TRUE(world.LoadSceneNow("one"));
     world.LoadScene("two");
@@ -116,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"DanglingReference",
                 R"({"objects": [{"name": "X", "children": [{"name": "Y", "components": [{"type": "Probe", "other": "Missing"}]}]}]})",
                 {"'X/Y'", "other", "Missing"}},
+        BadCase{"NameOnlyInTheOutgoingScene",
+                R"({"objects": [{"name": "X", "components": [{"type": "Probe", "other": "First"}]}]})",
+                {"'X'", "other", "'First'"}},
         BadCase{"LayerOutOfRange", R"({"objects": [{"name": "X", "layer": 40}]})", {"'X'", "layer"}},
         BadCase{"UnknownOperation",
                 R"({"objects": [{"name": "X", "components": [{"type": "Probe"}, {"type": "EventHolder", "onFire": [{"target": "X", "component": "Probe", "method": "Explode"}]}]}]})",
