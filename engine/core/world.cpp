@@ -535,6 +535,7 @@ void World::resumeEntry(size_t index) {
     // The vector may have grown while it ran; index stays valid, references do not.
     RoutineEntry& e = routines_[index];
     e.running = false;
+    if (h.done() && h.promise().failure) reportFailedRoutine(e.owner, h.promise().failure);
     if (e.dead || h.done()) {
         h.destroy();
         e.handle = {};
@@ -549,6 +550,20 @@ void World::resumeEntry(size_t index) {
         if (w.kind == WaitKind::ScaledSeconds) w.until = time_.time + w.seconds;
         else if (w.kind == WaitKind::RealSeconds) w.until = time_.unscaledTime + w.seconds;
     }
+}
+
+void World::reportFailedRoutine(Component* owner, const std::exception_ptr& failure) {
+    std::string what = "an unknown exception";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& ex) {
+        what = ex.what();
+    } catch (...) {
+    }
+    const TypeInfo* type = owner ? registry_.typeOf(owner) : nullptr;
+    std::string where = "'" + (owner ? owner->gameObject().path() : std::string()) + "'";
+    if (type) where += " (" + type->name + ")";
+    Log::Error("A routine on " + where + " failed and was ended: " + what);
 }
 
 bool World::routineReady(RoutineEntry& e) {

@@ -1,6 +1,7 @@
 #pragma once
 // The world: every live object and component, their lifecycle, the frame loop, scene loading, time,
 // timed routines, and the servers reached through services().
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -146,6 +147,7 @@ private:
     void resumeRoutines();
     bool routineReady(RoutineEntry& e);
     void resumeEntry(size_t index);
+    void reportFailedRoutine(Component* owner, const std::exception_ptr& failure);
     void destroyBatch(const std::vector<GameObject*>& roots);
     void destroyComponentNow(Component* c);
     void compactLists();
