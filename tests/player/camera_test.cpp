@@ -98,7 +98,8 @@ TEST_F(CameraTest, DestroyedCameraPivotReadsAsAbsentAndTheBodyStillTurns) {
     Build(R"("RotationSpeed_X": 100, "RotationSpeed_Y": 100)");
     world->Destroy(player->FindChild("CameraTarget"));
     Frames(1);
-    for (const auto& o : world->Dump()["objects"])
+    OrderedJson dump = world->Dump();
+    for (const auto& o : dump["objects"])
         if (o["path"] == "Player") EXPECT_TRUE(o["components"]["FirstPersonController"]["CameraTarget"].is_null());
     float before = yaw();
     Play(R"([{"frame": 1, "pad": {"rightStick": [1.0, 1.0]}}])");
