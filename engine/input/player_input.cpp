@@ -52,9 +52,10 @@ void PlayerInput::Awake() {
         size_t index = routes_.size();
         routes_.push_back({a, MessageArgFor(*a), "On" + a->name(), {}});
         auto forward = [this, index](const CallbackContext& ctx) { deliver(index, ctx); };
-        a->started.Add(this, forward);
-        a->performed.Add(this, forward);
-        a->canceled.Add(this, forward);
+        // The asset is this component's own: the connections end with it.
+        a->started.Connect(forward);
+        a->performed.Connect(forward);
+        a->canceled.Connect(forward);
     }
     for (size_t i = 0; i < bindingOverrides.size(); ++i) {
         const BindingOverrideEntry& o = bindingOverrides[i];

@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_event.h"
+#include "engine/core/signal.h"
 #include "engine/ui/graphics.h"
 
 namespace unseen {
@@ -18,30 +19,6 @@ class RectTransform;
 
 enum class MoveDirection : int { Left = 0, Up = 1, Right = 2, Down = 3 };
 enum class NavigationMode : int { Automatic = 0, Explicit = 1, None = 2 };
-
-// Listeners added from code, called after the scene event. Ids stay valid across removals.
-template <class... Args>
-class ListenerList {
-public:
-    int Add(std::function<void(Args...)> f) {
-        entries_.push_back({next_, std::move(f)});
-        return next_++;
-    }
-    void Remove(int id) {
-        for (size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].first == id) {
-                entries_.erase(entries_.begin() + static_cast<long>(i));
-                return;
-            }
-    }
-    void Call(Args... args) const {
-        for (size_t i = 0; i < entries_.size(); ++i) entries_[i].second(args...);
-    }
-
-private:
-    std::vector<std::pair<int, std::function<void(Args...)>>> entries_;
-    int next_ = 1;
-};
 
 class Selectable : public Component {
 public:
@@ -94,7 +71,7 @@ protected:
 class Button : public Selectable {
 public:
     SceneEvent onClick;
-    ListenerList<> clickListeners;
+    Signal<> clickListeners;  // raised from code after onClick
 
     void Press();  // what a click or submit does
     void OnSubmit() override { Press(); }
@@ -106,7 +83,7 @@ public:
     bool isOn = true;
     Handle<Graphic> graphic;  // shown while on (the check mark)
     SceneEvent onValueChanged;   // entries without "arg" receive the new bool
-    ListenerList<bool> valueListeners;
+    Signal<bool> valueListeners;  // raised after onValueChanged
 
     void SetIsOn(bool value);
     void SetIsOnWithoutNotify(bool value);
@@ -127,7 +104,7 @@ public:
     Handle<RectTransform> fillRect;    // stretched from the left edge to the value
     Handle<RectTransform> handleRect;  // placed at the value
     SceneEvent onValueChanged;            // entries without "arg" receive the new float
-    ListenerList<float> valueListeners;
+    Signal<float> valueListeners;  // raised after onValueChanged
 
     void SetValue(float v);
     void SetValueWithoutNotify(float v);
@@ -158,7 +135,7 @@ public:
     std::vector<DropdownOption> options;
     Handle<TextLabel> captionText;
     SceneEvent onValueChanged;  // entries without "arg" receive the new index
-    ListenerList<int> valueListeners;
+    Signal<int> valueListeners;  // raised after onValueChanged
     // Look of the open list (drawn on top of every canvas, below the box).
     float itemHeight = 48;
     float itemFontSize = 28;
