@@ -27,6 +27,16 @@ SceneBuilder::SceneBuilder(World& world) : world_(world), ctx_(world.registry(),
         // a template also sees the scene it joins.
         return joinsActiveScene_ ? world_.FindByPath(path, true) : world_.FindKeptByPath(path);
     };
+    ctx_.findObjectNamed = [this](const std::string& name) -> GameObject* {
+        if (built_)
+            for (const auto& o : *built_)
+                if (o->name() == name) return o.get();
+        GameObject* found = nullptr;
+        world_.ForEachObject([&](GameObject& o) {
+            if (!found && o.name() == name) found = &o;
+        });
+        return found;
+    };
 }
 
 bool SceneBuilder::readFile(const std::string& file, Json& doc, std::string& error) {

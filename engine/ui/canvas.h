@@ -47,6 +47,8 @@ public:
 
     // The rectangle from the last layout, in its canvas's paint space (pixels for screen canvases).
     const UiRect& rect() const { return _rect; }
+    // False until a layout pass has placed this element: rect() means nothing before.
+    bool laidOut() const { return _laidOut; }
     // Moves the element so its pivot lands on a point of the paint space (on screen: pixels).
     void SetScreenPosition(Vec2 point);
     // Computes this rectangle in parent-local units; used by the layout pass.
@@ -59,6 +61,7 @@ public:
 
     UiRect _rect;
     Vec2 _paintScale{1, 1};  // paint units per local unit, from the last layout
+    bool _laidOut = false;
 
 private:
     void refreshSiblings();

@@ -132,6 +132,7 @@ void UiSystem::layoutCanvas(Canvas& canvas, Vec2 screen) {
         rt->_rect.w *= scale.x;
         rt->_rect.h *= scale.y;
         rt->_paintScale = scale;
+        rt->_laidOut = true;
     }
     float alpha = 1;
     bool interactable = true, blocks = true;
@@ -162,6 +163,7 @@ void UiSystem::visit(GameObject& o, const UiPainter& painter, UiRect parentLocal
         scale = {scale.x * ls.x, scale.y * ls.y};
         rt->_rect = UiRect{offset.x + local.x * scale.x, offset.y + local.y * scale.y, local.w * scale.x, local.h * scale.y};
         rt->_paintScale = scale;
+        rt->_laidOut = true;
     }
     if (auto* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) {
         alpha *= g->alpha;

@@ -1,7 +1,26 @@
 #include "game/story/story_types.h"
 
+#include "game/story/AudioManager.h"
+#include "game/story/DialogueManager.h"
+#include "game/story/NotificationManager.h"
+#include "game/story/Objective.h"
+#include "game/story/ObjectiveManager.h"
+#include "game/story/SceneObjectives.h"
+#include "game/story/SubObjective.h"
+#include "game/story/UIFollowTarget.h"
+
 namespace unseen {
 
-void RegisterStoryTypes(TypeRegistry& /*registry*/) {}
+void RegisterStoryTypes(TypeRegistry& registry) {
+    // Records first: the objective manager's fields are read through them.
+    registry.Record<SubObjective>("SubObjective");
+    registry.Record<Objective>("Objective");
+    registry.Record<SceneObjectives>("SceneObjectives");
+    registry.Component<NotificationManager>("NotificationManager");
+    registry.Component<ObjectiveManager>("ObjectiveManager");
+    registry.Component<UIFollowTarget>("UIFollowTarget");
+    registry.Component<AudioManager>("AudioManager");
+    registry.Component<DialogueManager>("DialogueManager");
+}
 
 }  // namespace unseen
