@@ -15,6 +15,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/call_arg.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 
@@ -144,15 +145,34 @@ UNSEEN_SIMPLE_CODEC(LayerMask)
 UNSEEN_SIMPLE_CODEC(Handle<GameObject>)
 #undef UNSEEN_SIMPLE_CODEC
 
+// An enumeration: one of its declared names, or a number.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static bool Read(E& out, const Json& v, ReadContext& ctx, std::string& error) {
-        int i = 0;
-        if (!FieldCodec<int>::Read(i, v, ctx, error)) return false;
-        out = static_cast<E>(i);
-        return true;
+    static_assert(NamedEnum<E>, "a reflected enumeration must declare its names with UNSEEN_ENUM_NAMES");
+    static bool Read(E& out, const Json& v, ReadContext&, std::string& error) {
+        const auto names = EnumNames(E{});
+        if (v.is_string()) {
+            const std::string& text = v.get_ref<const std::string&>();
+            for (const auto& n : names)
+                if (n.name == text) {
+                    out = n.value;
+                    return true;
+                }
+        } else if (v.is_number_integer()) {
+            // Numbers pass as they are; the component checks its range (with its own fallback).
+            out = static_cast<E>(v.get<int>());
+            return true;
+        }
+        error = "expected one of";
+        for (size_t i = 0; i < names.size(); ++i) error += (i ? ", \"" : " \"") + std::string(names[i].name) + "\"";
+        error += " or a number, got " + (v.is_string() ? v.dump() : std::string(JsonTypeName(v)));
+        return false;
     }
-    static OrderedJson Write(const E& v, const TypeRegistry&) { return static_cast<int>(v); }
+    static OrderedJson Write(const E& v, const TypeRegistry&) {
+        for (const auto& n : EnumNames(E{}))
+            if (n.value == v) return std::string(n.name);
+        return static_cast<int64_t>(v);
+    }
 };
 
 template <class T>

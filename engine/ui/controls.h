@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/enum_names.h"
 #include "engine/core/component.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_event.h"
@@ -19,6 +20,8 @@ class RectTransform;
 
 enum class MoveDirection : int { Left = 0, Up = 1, Right = 2, Down = 3 };
 enum class NavigationMode : int { Automatic = 0, Explicit = 1, None = 2 };
+UNSEEN_ENUM_NAMES(NavigationMode, {NavigationMode::Automatic, "Automatic"}, {NavigationMode::Explicit, "Explicit"},
+                  {NavigationMode::None, "None"})
 
 class Selectable : public Component {
 public:

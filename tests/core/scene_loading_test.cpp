@@ -73,6 +73,15 @@ TEST_F(SceneLoadingTest, ReplacementDestroysOldSceneAndKeepsSurvivors) {
     EXPECT_EQ(journal.lines, expected);
 }
 
+TEST_F(SceneLoadingTest, EnumerationsAreReadByNameOrNumberAndDumpedByName) {
+    dir.write("scenes/bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mood": "Angry"}]},
+                                                 {"name": "B", "components": [{"type": "Probe", "mood": 3}]}]})");
+    ASSERT_TRUE(world.LoadSceneNow("bad"));
+    EXPECT_EQ(world.FindObject("A")->GetComponent<Probe>()->mood, Mood::Angry);
+    EXPECT_EQ(world.FindObject("B")->GetComponent<Probe>()->mood, Mood::Angry);
+    EXPECT_EQ(world.Dump()["objects"][0]["components"]["Probe"]["mood"], "Angry");
+}
+
 TEST_F(SceneLoadingTest, ReferencesReachObjectsKeptAcrossLoads) {
     ASSERT_TRUE(world.LoadSceneNow("one"));
     world.DontDestroyOnLoad(world.FindObject("Keeper"));
@@ -127,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NameOnlyInTheOutgoingScene",
                 R"({"objects": [{"name": "X", "components": [{"type": "Probe", "other": "First"}]}]})",
                 {"'X'", "other", "'First'"}},
+        BadCase{"UnknownEnumerationName",
+                R"({"objects": [{"name": "X", "components": [{"type": "Probe", "mood": "angry"}]}]})",
+                {"'X'", "mood", "\"Calm\", \"Angry\"", "\"angry\""}},
         BadCase{"LayerOutOfRange", R"({"objects": [{"name": "X", "layer": 40}]})", {"'X'", "layer"}},
         BadCase{"UnknownOperation",
                 R"({"objects": [{"name": "X", "components": [{"type": "Probe"}, {"type": "EventHolder", "onFire": [{"target": "X", "component": "Probe", "method": "Explode"}]}]}]})",
