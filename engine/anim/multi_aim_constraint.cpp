@@ -15,9 +15,9 @@ void MultiAimConstraint::Reflect(TypeBuilder<MultiAimConstraint>& b) {
         .field("weight", &MultiAimConstraint::weight)
         .field("yawLimits", &MultiAimConstraint::yawLimits)
         .field("pitchLimits", &MultiAimConstraint::pitchLimits)
-        .field("_baseRotation", &MultiAimConstraint::_baseRotation)
-        .field("_writtenRotation", &MultiAimConstraint::_writtenRotation)
-        .field("_hasBase", &MultiAimConstraint::_hasBase);
+        .state("_baseRotation", &MultiAimConstraint::_baseRotation)
+        .state("_writtenRotation", &MultiAimConstraint::_writtenRotation)
+        .state("_hasBase", &MultiAimConstraint::_hasBase);
 }
 
 void MultiAimConstraint::Awake() {

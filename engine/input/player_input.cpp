@@ -28,8 +28,8 @@ void PlayerInput::Reflect(TypeBuilder<PlayerInput>& b) {
         .field("defaultControlScheme", &PlayerInput::defaultControlScheme)
         .field("neverAutoSwitchControlSchemes", &PlayerInput::neverAutoSwitchControlSchemes)
         .field("bindingOverrides", &PlayerInput::bindingOverrides)
-        .field("_currentControlScheme", &PlayerInput::_currentControlScheme)
-        .field("_currentActionMap", &PlayerInput::_currentActionMap)
+        .state("_currentControlScheme", &PlayerInput::_currentControlScheme)
+        .state("_currentActionMap", &PlayerInput::_currentActionMap)
         .method("SwitchCurrentActionMap", &PlayerInput::SwitchCurrentActionMap)
         .method("SwitchCurrentControlScheme", &PlayerInput::SwitchCurrentControlScheme);
 }

@@ -35,7 +35,7 @@ void Canvas::Reflect(TypeBuilder<Canvas>& b) {
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .field("scaleFactor", &Canvas::scaleFactor)
         .field("dynamicPixelsPerUnit", &Canvas::dynamicPixelsPerUnit)
-        .field("_scale", &Canvas::_scale);
+        .state("_scale", &Canvas::_scale);
 }
 
 UiRect RectTransform::LocalRectIn(const UiRect& p) const {

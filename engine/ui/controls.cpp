@@ -286,7 +286,7 @@ void Dropdown::Reflect(TypeBuilder<Dropdown>& b) {
         .field("listColor", &Dropdown::listColor)
         .field("itemTextColor", &Dropdown::itemTextColor)
         .field("highlightColor", &Dropdown::highlightColor)
-        .field("_expanded", &Dropdown::_expanded)
+        .state("_expanded", &Dropdown::_expanded)
         .method("SetValue", &Dropdown::SetValue)
         .method("SetValueWithoutNotify", &Dropdown::SetValueWithoutNotify)
         .method("RefreshShownValue", &Dropdown::RefreshShownValue)

@@ -212,7 +212,7 @@ void EventSystem::Start() {
 void EventSystem::Reflect(TypeBuilder<EventSystem>& b) {
     b.field("firstSelectedGameObject", &EventSystem::firstSelectedGameObject)
         .field("sendNavigationEvents", &EventSystem::sendNavigationEvents)
-        .field("_selected", &EventSystem::_selected);
+        .state("_selected", &EventSystem::_selected);
 }
 
 }  // namespace unseen

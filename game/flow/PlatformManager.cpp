@@ -21,7 +21,7 @@ void PlatformManager::Start() {
 void PlatformManager::Reflect(TypeBuilder<PlatformManager>& b) {
     b.field("pcCamMult", &PlatformManager::pcCamMult)
         .field("mobileCamMult", &PlatformManager::mobileCamMult)
-        .field("currentCamMult", &PlatformManager::currentCamMult)
+        .state("currentCamMult", &PlatformManager::currentCamMult)
         .field("simulateMobile", &PlatformManager::simulateMobile)
         .field("enableInMobile", &PlatformManager::enableInMobile)
         .field("disableInMobile", &PlatformManager::disableInMobile);
