@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/core/scene_builder.h"
 #include "player_world.h"
 
 namespace unseen::test {
@@ -107,6 +108,20 @@ TEST_F(LocomotionTest, FallKeepsAcceleratingWithoutLimit) {
     Frames(300);  // five seconds
     EXPECT_NEAR(controller->verticalVelocity() - before, -15.0f * 5.0f, 0.01f);
     EXPECT_LT(controller->verticalVelocity(), -53.0f);
+}
+
+TEST_F(LocomotionTest, ScenesCannotSetTheControllersWorkingState) {
+    for (const char* field : {"_terminalVelocity", "_verticalVelocity", "disableMovement", "_camRotationMult"}) {
+        Json doc = Json::parse(std::string(R"({"objects": [{"name": "P", "components": [{"type": "FirstPersonController", ")") +
+                               field + R"(": 1}]}]})");
+        SceneBuilder builder(*world);
+        std::vector<std::unique_ptr<GameObject>> built;
+        std::vector<GameObject*> roots;
+        std::string error;
+        EXPECT_FALSE(builder.BuildFromJson(doc, "state.json", built, roots, error)) << field;
+        EXPECT_NE(error.find(std::string("field '") + field + "' is runtime state"), std::string::npos)
+            << error;
+    }
 }
 
 TEST_F(LocomotionTest, WalksWhereTheViewIsHeaded) {
