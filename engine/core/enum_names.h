@@ -5,8 +5,8 @@
 //   enum class FogMode : int { Off = 0, Linear = 1 };
 //   UNSEEN_ENUM_NAMES(FogMode, {FogMode::Off, "Off"}, {FogMode::Linear, "Linear"})
 //
-// Every enumeration used as a reflected field must declare its names (the type registry checks at
-// compile time); scene files still accept the values' numbers.
+// Every enumeration used as a reflected field should declare its names; scene files still accept the
+// values' numbers (and an enumeration without names is read and written as numbers only).
 #include <concepts>
 #include <span>
 #include <string_view>

@@ -147,11 +147,30 @@ UNSEEN_SIMPLE_CODEC(LayerMask)
 UNSEEN_SIMPLE_CODEC(Handle<GameObject>)
 #undef UNSEEN_SIMPLE_CODEC
 
-// An enumeration: one of its declared names, or a number.
+// An enumeration: one of its declared names (UNSEEN_ENUM_NAMES), or a number. One that declares no
+// names is read and written as a number only; declare them.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static_assert(NamedEnum<E>, "a reflected enumeration must declare its names with UNSEEN_ENUM_NAMES");
-    static bool Read(E& out, const Json& v, ReadContext&, std::string& error) {
+    static bool Read(E& out, const Json& v, ReadContext& ctx, std::string& error) {
+        if constexpr (!NamedEnum<E>) {
+            int i = 0;
+            if (!FieldCodec<int>::Read(i, v, ctx, error)) return false;
+            out = static_cast<E>(i);
+            return true;
+        } else {
+            return ReadNamed(out, v, error);
+        }
+    }
+    static OrderedJson Write(const E& v, const TypeRegistry&) {
+        if constexpr (NamedEnum<E>) {
+            for (const auto& n : EnumNames(E{}))
+                if (n.value == v) return std::string(n.name);
+        }
+        return static_cast<int64_t>(v);
+    }
+
+private:
+    static bool ReadNamed(E& out, const Json& v, std::string& error) {
         const auto names = EnumNames(E{});
         if (v.is_string()) {
             const std::string& text = v.get_ref<const std::string&>();
@@ -169,11 +188,6 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         for (size_t i = 0; i < names.size(); ++i) error += (i ? ", \"" : " \"") + std::string(names[i].name) + "\"";
         error += " or a number, got " + (v.is_string() ? v.dump() : std::string(JsonTypeName(v)));
         return false;
-    }
-    static OrderedJson Write(const E& v, const TypeRegistry&) {
-        for (const auto& n : EnumNames(E{}))
-            if (n.value == v) return std::string(n.name);
-        return static_cast<int64_t>(v);
     }
 };
 
