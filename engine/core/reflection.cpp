@@ -356,16 +356,17 @@ bool ReadObjectReference(const Json& v, ReadContext& ctx, std::string& error,
     return true;
 }
 
-bool FieldCodec<GameObject*>::Read(GameObject*& out, const Json& v, ReadContext& ctx, std::string& error) {
-    out = nullptr;
-    GameObject** slot = &out;
+bool FieldCodec<Handle<GameObject>>::Read(Handle<GameObject>& out, const Json& v, ReadContext& ctx, std::string& error) {
+    out.reset();
+    Handle<GameObject>* slot = &out;
     return ReadObjectReference(v, ctx, error, [slot](GameObject* target, const std::string&, std::string&) {
-        *slot = target;
+        *slot = Handle<GameObject>(target);
         return true;
     });
 }
-OrderedJson FieldCodec<GameObject*>::Write(GameObject* const& v, const TypeRegistry&) {
-    return v ? OrderedJson(v->path()) : OrderedJson(nullptr);
+OrderedJson FieldCodec<Handle<GameObject>>::Write(const Handle<GameObject>& v, const TypeRegistry&) {
+    const GameObject* o = v.get();
+    return o ? OrderedJson(o->path()) : OrderedJson(nullptr);
 }
 
 }  // namespace unseen

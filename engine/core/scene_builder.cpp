@@ -23,7 +23,9 @@ bool SafeContentName(const std::string& name) {
 SceneBuilder::SceneBuilder(World& world) : world_(world), ctx_(world.registry(), world.assets()) {
     ctx_.resolveObject = [this](const std::string& path) -> GameObject* {
         if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
-        return world_.FindByPath(path, true);  // objects kept across loads, or the scene a template joins
+        // A scene file sees its own objects and those kept across loads, never the scene it replaces;
+        // a template also sees the scene it joins.
+        return joinsActiveScene_ ? world_.FindByPath(path, true) : world_.FindKeptByPath(path);
     };
     ctx_.findObjectNamed = [this](const std::string& name) -> GameObject* {
         if (built_)
@@ -66,6 +68,7 @@ bool SceneBuilder::BuildFromJson(const Json& doc, const std::string& fileLabel,
                                  std::string& error) {
     file_ = fileLabel;
     built_ = &built;
+    joinsActiveScene_ = false;
     auto fail = [&](std::string message) {
         error = std::move(message);
         built.clear();
@@ -103,6 +106,7 @@ bool SceneBuilder::BuildTemplate(const std::string& name, std::vector<std::uniqu
     }
     file_ = file;
     built_ = &built;
+    joinsActiveScene_ = true;
     std::string err;
     GameObject* o = buildObject(doc["object"], nullptr, "", 0, err);
     if (!o || !resolveAll(err)) {

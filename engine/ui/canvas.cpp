@@ -35,7 +35,7 @@ void Canvas::Reflect(TypeBuilder<Canvas>& b) {
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .field("scaleFactor", &Canvas::scaleFactor)
         .field("dynamicPixelsPerUnit", &Canvas::dynamicPixelsPerUnit)
-        .field("_scale", &Canvas::_scale);
+        .state("_scale", &Canvas::_scale);
 }
 
 UiRect RectTransform::LocalRectIn(const UiRect& p) const {
@@ -69,12 +69,12 @@ void RectTransform::refreshSiblings() {
 
 Graphic* RectTransform::graphic() {
     if (seenComponents_ != gameObject().components().size()) refreshSiblings();
-    return graphic_;
+    return graphic_.get();
 }
 
 Selectable* RectTransform::selectable() {
     if (seenComponents_ != gameObject().components().size()) refreshSiblings();
-    return selectable_;
+    return selectable_.get();
 }
 
 void RectTransform::Reflect(TypeBuilder<RectTransform>& b) {

@@ -53,7 +53,7 @@ void Selectable::Reflect(TypeBuilder<Selectable>& b) {
 void Button::Press() {
     if (!IsInteractable() || !isActiveAndEnabled()) return;
     onClick.Invoke();
-    clickListeners.Call();
+    clickListeners.Raise();
 }
 
 void Button::Reflect(TypeBuilder<Button>& b) {
@@ -75,7 +75,7 @@ void Toggle::SetIsOn(bool v) {
     if (v == isOn) return;
     SetIsOnWithoutNotify(v);
     onValueChanged.Invoke(CallArg(v));
-    valueListeners.Call(v);
+    valueListeners.Raise(v);
 }
 
 void Toggle::Reflect(TypeBuilder<Toggle>& b) {
@@ -123,7 +123,7 @@ void Slider::SetValue(float v) {
     }
     SetValueWithoutNotify(next);
     onValueChanged.Invoke(CallArg(value));
-    valueListeners.Call(value);
+    valueListeners.Raise(value);
 }
 
 bool Slider::OnMove(MoveDirection d) {
@@ -180,7 +180,7 @@ void Dropdown::SetValue(int v) {
     }
     SetValueWithoutNotify(next);
     onValueChanged.Invoke(CallArg(value));
-    valueListeners.Call(value);
+    valueListeners.Raise(value);
 }
 
 void Dropdown::ClearOptions() {
@@ -286,7 +286,7 @@ void Dropdown::Reflect(TypeBuilder<Dropdown>& b) {
         .field("listColor", &Dropdown::listColor)
         .field("itemTextColor", &Dropdown::itemTextColor)
         .field("highlightColor", &Dropdown::highlightColor)
-        .field("_expanded", &Dropdown::_expanded)
+        .state("_expanded", &Dropdown::_expanded)
         .method("SetValue", &Dropdown::SetValue)
         .method("SetValueWithoutNotify", &Dropdown::SetValueWithoutNotify)
         .method("RefreshShownValue", &Dropdown::RefreshShownValue)

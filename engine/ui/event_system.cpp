@@ -46,10 +46,10 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
 
 Selectable* EventSystem::FindNeighbour(const Selectable& from, MoveDirection direction) const {
     if (from.navigationMode == NavigationMode::Explicit) {
-        Selectable* n = direction == MoveDirection::Up     ? from.selectOnUp
-                        : direction == MoveDirection::Down ? from.selectOnDown
-                        : direction == MoveDirection::Left ? from.selectOnLeft
-                                                           : from.selectOnRight;
+        Selectable* n = direction == MoveDirection::Up     ? from.selectOnUp.get()
+                        : direction == MoveDirection::Down ? from.selectOnDown.get()
+                        : direction == MoveDirection::Left ? from.selectOnLeft.get()
+                                                           : from.selectOnRight.get();
         return Navigable(n) ? n : nullptr;
     }
     if (!ui() || !from.rectTransform()) return nullptr;
@@ -77,7 +77,7 @@ void EventSystem::Navigate(MoveDirection direction) {
     Selectable* current = selected();
     if (!current || !current->isActiveAndEnabled()) {
         // Nothing usable selected: the first press picks a starting element.
-        GameObject* start = firstSelectedGameObject;
+        GameObject* start = firstSelectedGameObject.get();
         Selectable* s = start ? start->GetComponent<Selectable>() : nullptr;
         if (!Navigable(s)  && ui())
             for (Selectable* c : ui()->selectables())
@@ -207,13 +207,13 @@ void EventSystem::OnDisable() {
 }
 
 void EventSystem::Start() {
-    if (firstSelectedGameObject && !_selected.get()) SetSelectedGameObject(firstSelectedGameObject);
+    if (firstSelectedGameObject && !_selected.get()) SetSelectedGameObject(firstSelectedGameObject.get());
 }
 
 void EventSystem::Reflect(TypeBuilder<EventSystem>& b) {
     b.field("firstSelectedGameObject", &EventSystem::firstSelectedGameObject)
         .field("sendNavigationEvents", &EventSystem::sendNavigationEvents)
-        .field("_selected", &EventSystem::_selected);
+        .state("_selected", &EventSystem::_selected);
 }
 
 }  // namespace unseen

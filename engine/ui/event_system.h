@@ -21,7 +21,7 @@ public:
     static constexpr int kFirstTouchPointer = 1;
     static constexpr int kMaxPointers = 16;  // ids 0..15; others are ignored
 
-    GameObject* firstSelectedGameObject = nullptr;
+    Handle<GameObject> firstSelectedGameObject;
     bool sendNavigationEvents = true;
 
     // The first enabled event system of the world, or null.

@@ -175,7 +175,7 @@ void UiSystem::visit(GameObject& o, const UiPainter& painter, UiRect parentLocal
     if (rt) {
         if (Selectable* s = rt->selectable()) {
             s->_groupAllows = interactable;
-            if (Graphic* tg = s->targetGraphic) {
+            if (Graphic* tg = s->targetGraphic.get()) {
                 EventSystem* es = eventSystem();
                 const bool selected = es && es->currentSelectedGameObject() == &o;
                 tg->_tint = !s->IsInteractable() ? s->disabledColor

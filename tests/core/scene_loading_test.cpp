@@ -55,7 +55,7 @@ TEST_F(SceneLoadingTest, FileFieldsAndReferencesAreRead) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(p->other, second->FindChild("Inner"));
     EXPECT_EQ(p->peer, second->GetComponent<Probe>());
-    EXPECT_EQ(p->list, (std::vector<GameObject*>{second, first}));
+    EXPECT_EQ(p->list, (std::vector<Handle<GameObject>>{second, first}));
     EXPECT_EQ(world.activeScene()->name(), "one");
     EXPECT_EQ(world.activeScene()->buildIndex(), 0);
 }
@@ -71,6 +71,23 @@ TEST_F(SceneLoadingTest, ReplacementDestroysOldSceneAndKeepsSurvivors) {
     // Old components go before the new ones are created; an inactive object never woke, so it gets no calls.
     std::vector<std::string> expected{"first.OnDisable", "first.OnDestroy", "only.Awake", "only.OnEnable"};
     EXPECT_EQ(journal.lines, expected);
+}
+
+TEST_F(SceneLoadingTest, EnumerationsAreReadByNameOrNumberAndDumpedByName) {
+    dir.write("scenes/bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mood": "Angry"}]},
+                                                 {"name": "B", "components": [{"type": "Probe", "mood": 3}]}]})");
+    ASSERT_TRUE(world.LoadSceneNow("bad"));
+    EXPECT_EQ(world.FindObject("A")->GetComponent<Probe>()->mood, Mood::Angry);
+    EXPECT_EQ(world.FindObject("B")->GetComponent<Probe>()->mood, Mood::Angry);
+    EXPECT_EQ(world.Dump()["objects"][0]["components"]["Probe"]["mood"], "Angry");
+}
+
+TEST_F(SceneLoadingTest, ReferencesReachObjectsKeptAcrossLoads) {
+    ASSERT_TRUE(world.LoadSceneNow("one"));
+    world.DontDestroyOnLoad(world.FindObject("Keeper"));
+    dir.write("scenes/bad.json", R"({"objects": [{"name": "X", "components": [{"type": "Probe", "peer": "Keeper"}]}]})");
+    ASSERT_TRUE(world.LoadSceneNow("bad"));
+    EXPECT_EQ(world.FindObject("X")->GetComponent<Probe>()->peer, world.FindObject("Keeper")->GetComponent<Probe>());
 }
 
 TEST_F(SceneLoadingTest, DeferredLoadHappensAtEndOfFrame) {
@@ -116,6 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"DanglingReference",
                 R"({"objects": [{"name": "X", "children": [{"name": "Y", "components": [{"type": "Probe", "other": "Missing"}]}]}]})",
                 {"'X/Y'", "other", "Missing"}},
+        BadCase{"NameOnlyInTheOutgoingScene",
+                R"({"objects": [{"name": "X", "components": [{"type": "Probe", "other": "First"}]}]})",
+                {"'X'", "other", "'First'"}},
+        BadCase{"UnknownEnumerationName",
+                R"({"objects": [{"name": "X", "components": [{"type": "Probe", "mood": "angry"}]}]})",
+                {"'X'", "mood", "\"Calm\", \"Angry\"", "\"angry\""}},
         BadCase{"LayerOutOfRange", R"({"objects": [{"name": "X", "layer": 40}]})", {"'X'", "layer"}},
         BadCase{"UnknownOperation",
                 R"({"objects": [{"name": "X", "components": [{"type": "Probe"}, {"type": "EventHolder", "onFire": [{"target": "X", "component": "Probe", "method": "Explode"}]}]}]})",

@@ -39,7 +39,7 @@ TEST_F(ControlsTest, ToggleNotifiesOnlyOnChange) {
     t->SetIsOn(true);
     t->SetIsOn(false);
     std::vector<bool> fromCode;
-    t->valueListeners.Add([&](bool v) { fromCode.push_back(v); });
+    t->valueListeners.Connect([&](bool v) { fromCode.push_back(v); });
     t->OnSubmit();
     EXPECT_EQ(probeCalls(), (std::vector<std::string>{"bool:false", "bool:true"}));
     EXPECT_EQ(fromCode, std::vector<bool>{true});

@@ -76,7 +76,7 @@ TEST_F(NavigationTest, SubmitActsOnTheSelectedElementOnly) {
     EXPECT_TRUE(probeCalls().empty()) << "nothing selected";
     get<Button>("Canvas/B")->Select();
     int fromCode = 0;
-    get<Button>("Canvas/B")->clickListeners.Add([&] { ++fromCode; });
+    get<Button>("Canvas/B")->clickListeners.Connect([&] { ++fromCode; });
     es->Submit();
     EXPECT_EQ(probeCalls(), std::vector<std::string>{"click"});
     EXPECT_EQ(fromCode, 1);
@@ -87,7 +87,7 @@ TEST_F(NavigationTest, SubmitActsOnTheSelectedElementOnly) {
 
 TEST_F(NavigationTest, ClickOnALabelPressesItsButtonAndSelectsIt) {
     int clicksOnD = 0;
-    get<Button>("Canvas/D")->clickListeners.Add([&] { ++clicksOnD; });
+    get<Button>("Canvas/D")->clickListeners.Connect([&] { ++clicksOnD; });
     UiRect d = rectOf("Canvas/D/DLabel");
     es->Click(d.center().x, d.center().y);
     EXPECT_EQ(clicksOnD, 1);
@@ -124,7 +124,7 @@ TEST_F(NavigationTest, CanvasGroupCanLockASubtree) {
     frame();
     Button* e = get<Button>("Second/Locked/E");
     int clicks = 0;
-    e->clickListeners.Add([&] { ++clicks; });
+    e->clickListeners.Connect([&] { ++clicks; });
     UiRect r = e->rectTransform()->rect();
     es->Click(r.center().x, r.center().y);
     EXPECT_EQ(clicks, 0);
