@@ -1,5 +1,6 @@
 #include "engine/platform/platform_module.h"
 
+#include "engine/platform/accessibility.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/screen.h"
@@ -14,6 +15,7 @@ void InstallPlatform(ModuleContext& context) {
     std::string language = config.systemLanguage.empty() ? SystemLanguageFromEnvironment() : config.systemLanguage;
     auto* screen = context.Keep(std::make_unique<HeadlessScreen>(config.width, config.height, config.mobile, language));
     context.world.services().Set<Screen>(screen);
+    context.world.services().Set<Accessibility>(context.Keep(std::make_unique<Accessibility>()));
 }
 
 }  // namespace unseen

@@ -60,6 +60,15 @@ void Preferences::SetString(const std::string& key, const std::string& value) {
 
 bool Preferences::HasKey(const std::string& key) const { return values_.contains(key); }
 
+PreferenceKind Preferences::Kind(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return PreferenceKind::None;
+    if (it->is_number_integer()) return PreferenceKind::Int;
+    if (it->is_number_float()) return PreferenceKind::Float;
+    if (it->is_string()) return PreferenceKind::Text;
+    return PreferenceKind::Other;
+}
+
 void Preferences::DeleteKey(const std::string& key) {
     values_.erase(key);
     Save();

@@ -7,6 +7,9 @@
 
 namespace unseen {
 
+// What a key holds, so a reader can tell a value of another type from a missing one.
+enum class PreferenceKind { None, Int, Float, Text, Other };
+
 class Preferences {
 public:
     // Empty path: kept in memory only (tests).
@@ -19,6 +22,7 @@ public:
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
     bool HasKey(const std::string& key) const;
+    PreferenceKind Kind(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
     // Writes now; Set* already does. Returns false (and logs) when the file cannot be written.
