@@ -4,13 +4,27 @@
 #include <fstream>
 
 #include "app/modules.h"
+#include "engine/bot/bot_player.h"
 #include "engine/core/scripted_input.h"
 #include "engine/core/world.h"
+#include "engine/input/input_recorder.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/files.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/module_context.h"
+#include "engine/platform/screen.h"
 
 namespace unseen {
+
+namespace {
+// A route named on the command line: the path as given, else one of content/routes.
+std::string FindRouteFile(const std::string& given, const AssetStore& assets) {
+    if (FileExists(given)) return given;
+    for (const std::string& candidate : {"routes/" + given, "routes/" + given + ".route.json"})
+        if (given.find("..") == std::string::npos && FileExists(assets.fullPath(candidate))) return assets.fullPath(candidate);
+    return given;
+}
+}  // namespace
 
 int RunApplication(const AppOptions& options) {
     Log::SetConsoleLevel(options.logLevel);
@@ -46,8 +60,30 @@ int RunApplication(const AppOptions& options) {
         world->AddSystem(FramePhase::Input, &script, -500);
     }
 
-    std::string scene = options.scene.empty() ? "0" : options.scene;
-    if (!world->LoadSceneNow(scene, &error)) return 1;
+    std::unique_ptr<BotPlayer> bot;
+    std::string scene = options.scene;
+    if (!options.botRoute.empty()) {
+        BotRoute route;
+        if (!LoadBotRoute(FindRouteFile(options.botRoute, assets), route, error)) {
+            Log::Error(error);
+            return 1;
+        }
+        if (scene.empty()) scene = route.scene;
+        bot = std::make_unique<BotPlayer>(*world, std::move(route));
+        world->AddSystem(FramePhase::Input, bot.get(), BotPlayer::kFrameOrder);
+    }
+    InputSystem* input = world->services().Get<InputSystem>();
+    std::unique_ptr<InputRecorder> recorder;
+    if (!options.recordFile.empty() && input) {
+        recorder = std::make_unique<InputRecorder>(*world, world->services().Get<Screen>());
+        input->devices().SetWriteListener(recorder.get());
+    }
+
+    if (scene.empty()) scene = "0";
+    if (!world->LoadSceneNow(scene, &error)) {
+        if (recorder) input->devices().SetWriteListener(nullptr);
+        return 1;
+    }
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -59,6 +95,20 @@ int RunApplication(const AppOptions& options) {
     }
 
     int status = 0;
+    if (bot) {
+        bot->OnRunEnded();
+        if (bot->outcome() != BotPlayer::Outcome::Succeeded) status = 3;
+        world->RemoveSystem(bot.get());
+    }
+    if (recorder) {
+        input->devices().SetWriteListener(nullptr);
+        if (!recorder->Write(options.recordFile, config.fixedDt, world->activeScene()->name(), error)) {
+            Log::Error(error);
+            status = status ? status : 1;
+        } else {
+            Log::Info("Recorded " + std::to_string(recorder->events().size()) + " input events to " + options.recordFile);
+        }
+    }
     if (!options.dumpFile.empty()) {
         std::string text = world->Dump().dump(2);
         if (!WriteFileAtomic(options.dumpFile, text, &error)) {

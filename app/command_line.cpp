@@ -14,6 +14,9 @@ const char* UsageText() {
            "  --log-level LEVEL      info, warning or error\n"
            "  --input FILE           play scripted input from a JSON file\n"
            "  --dump FILE            write every object and its fields as JSON when the run ends\n"
+           "  --record FILE          write what was played (keys, mouse, pad, touch) as an --input file\n"
+           "  --bot ROUTE            play a route file (content/routes/NAME.route.json) through the input\n"
+           "                         devices; exits 0 when it is done, 3 when a step cannot be done\n"
            "  --windowed             run in a window\n"
            "  --fullscreen           run full screen\n"
            "  --resolution WxH       window or screen size, e.g. 1280x720\n"
@@ -83,6 +86,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
             if (!value(out.inputFile)) return false;
         } else if (a == "--dump") {
             if (!value(out.dumpFile)) return false;
+        } else if (a == "--record") {
+            if (!value(out.recordFile)) return false;
+        } else if (a == "--bot") {
+            if (!value(out.botRoute)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.config.screenshotPath)) return false;
         } else if (a == "--language") {

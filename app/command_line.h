@@ -12,6 +12,8 @@ struct AppOptions {
     std::string scene;      // empty: build index 0
     std::string inputFile;  // --input
     std::string dumpFile;   // --dump
+    std::string recordFile; // --record
+    std::string botRoute;   // --bot
     LogLevel logLevel = LogLevel::Info;
     bool help = false;
 };

@@ -47,6 +47,9 @@ public:
     const TypeRegistry& registry;
     AssetStore& assets;
     std::function<GameObject*(const std::string& path)> resolveObject;
+    // The first object of that name in the file being read (hierarchy order), else in the world;
+    // for content that names objects rather than paths (dialogue actions). Only inside fixups.
+    std::function<GameObject*(const std::string& name)> findObjectNamed;
     std::vector<std::function<bool(std::string& error)>> fixups;
     // While a template's objects are read: the path its root gets in the file being built. Inside a
     // template, a path written "~/Below/Root" (or "~" for the root itself) names an object of that

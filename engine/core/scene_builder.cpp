@@ -109,6 +109,16 @@ SceneBuilder::SceneBuilder(World& world) : world_(world), ctx_(world.registry(),
         if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
         return world_.FindByPath(path, true);  // objects kept across loads, or the scene a template joins
     };
+    ctx_.findObjectNamed = [this](const std::string& name) -> GameObject* {
+        if (built_)
+            for (const auto& o : *built_)
+                if (o->name() == name) return o.get();
+        GameObject* found = nullptr;
+        world_.ForEachObject([&](GameObject& o) {
+            if (!found && o.name() == name) found = &o;
+        });
+        return found;
+    };
 }
 
 bool SceneBuilder::readFile(const std::string& file, Json& doc, std::string& error) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
@@ -78,6 +79,16 @@ bool ScriptedInput::LoadFromJson(const Json& doc, const std::string& label) {
                 return fail(i, "\"mouse\" must be {\"dx\": X, \"dy\": Y}");
             d.kind = ScriptedDeviceEvent::Kind::MouseMove;
             d.delta = {m.value("dx", 0.0f), m.value("dy", 0.0f)};
+            if (m.contains("x") || m.contains("y")) {
+                if (!m.value("x", Json()).is_number() || !m.value("y", Json()).is_number())
+                    return fail(i, "a mouse position needs both \"x\" and \"y\" numbers (0..1 of the screen)");
+                d.hasPointerPosition = true;
+                d.pointerPosition = {Clamp01(m["x"].get<float>()), Clamp01(m["y"].get<float>())};
+            }
+            if (m.contains("scroll")) {
+                if (!ReadVec2(m["scroll"], d.scroll)) return fail(i, "\"scroll\" must be [x, y]");
+                d.hasScroll = true;
+            }
         } else if (e.contains("button")) {
             std::string b = e["button"].is_string() ? e["button"].get<std::string>() : "";
             if (b != "left" && b != "right" && b != "middle") return fail(i, "\"button\" is left, right or middle");
@@ -97,11 +108,22 @@ bool ScriptedInput::LoadFromJson(const Json& doc, const std::string& label) {
                 if (!ReadVec2(p["rightStick"], d.rightStick)) return fail(i, "\"rightStick\" must be [x, y]");
                 d.hasRightStick = true;
             }
+            if (p.contains("dpad")) {
+                if (!ReadVec2(p["dpad"], d.dpad)) return fail(i, "\"dpad\" must be [x, y]");
+                d.hasDpad = true;
+            }
+            for (auto [key, has, value] : {std::tuple{"leftTrigger", &d.hasLeftTrigger, &d.leftTrigger},
+                                           std::tuple{"rightTrigger", &d.hasRightTrigger, &d.rightTrigger}}) {
+                if (!p.contains(key)) continue;
+                if (!p[key].is_number()) return fail(i, std::string("\"") + key + "\" must be a number 0..1");
+                *has = true;
+                *value = Clamp01(p[key].get<float>());
+            }
         } else if (e.contains("padButton")) {
-            static const char* kButtons[] = {"south", "east", "west", "north", "start"};
             std::string b = e["padButton"].is_string() ? e["padButton"].get<std::string>() : "";
-            if (std::find(std::begin(kButtons), std::end(kButtons), b) == std::end(kButtons))
-                return fail(i, "\"padButton\" is south, east, west, north or start");
+            if (!IsPadButtonName(b))
+                return fail(i, "\"padButton\" is south, east, west, north, start, select, leftShoulder, rightShoulder, "
+                               "leftStickPress or rightStickPress");
             d.kind = ScriptedDeviceEvent::Kind::PadButton;
             d.control = b;
             readDown(ok);
@@ -142,6 +164,56 @@ void ScriptedInput::OnFrame(FramePhase phase, World& world) {
         RunCall(world, calls_[nextCall_].target, calls_[nextCall_].arg);
         ++nextCall_;
     }
+}
+
+bool ScriptedInput::IsPadButtonName(const std::string& name) {
+    static const char* kButtons[] = {"south",        "east",          "west",           "north",          "start",
+                                     "select",       "leftShoulder",  "rightShoulder",  "leftStickPress", "rightStickPress"};
+    return std::find(std::begin(kButtons), std::end(kButtons), name) != std::end(kButtons);
+}
+
+Json ScriptedInput::ToJson(const ScriptedDeviceEvent& e) {
+    Json j;
+    j["frame"] = e.frame;
+    auto vec = [](Vec2 v) { return Json::array({v.x, v.y}); };
+    switch (e.kind) {
+        case ScriptedDeviceEvent::Kind::Key:
+            j["key"] = e.control;
+            j["down"] = e.down;
+            break;
+        case ScriptedDeviceEvent::Kind::MouseMove: {
+            Json m = {{"dx", e.delta.x}, {"dy", e.delta.y}};
+            if (e.hasPointerPosition) {
+                m["x"] = e.pointerPosition.x;
+                m["y"] = e.pointerPosition.y;
+            }
+            if (e.hasScroll) m["scroll"] = vec(e.scroll);
+            j["mouse"] = m;
+            break;
+        }
+        case ScriptedDeviceEvent::Kind::MouseButton:
+            j["button"] = e.control;
+            j["down"] = e.down;
+            break;
+        case ScriptedDeviceEvent::Kind::Pad: {
+            Json p = Json::object();
+            if (e.hasLeftStick) p["leftStick"] = vec(e.leftStick);
+            if (e.hasRightStick) p["rightStick"] = vec(e.rightStick);
+            if (e.hasDpad) p["dpad"] = vec(e.dpad);
+            if (e.hasLeftTrigger) p["leftTrigger"] = e.leftTrigger;
+            if (e.hasRightTrigger) p["rightTrigger"] = e.rightTrigger;
+            j["pad"] = p;
+            break;
+        }
+        case ScriptedDeviceEvent::Kind::PadButton:
+            j["padButton"] = e.control;
+            j["down"] = e.down;
+            break;
+        case ScriptedDeviceEvent::Kind::Touch:
+            j["touch"] = {{"id", e.touchId}, {"x", e.touchPosition.x}, {"y", e.touchPosition.y}, {"phase", e.phase}};
+            break;
+    }
+    return j;
 }
 
 bool ScriptedInput::SplitCallTarget(const std::string& text, std::string& objectPath, std::string& type,

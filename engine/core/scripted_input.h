@@ -2,6 +2,7 @@
 // Scripted input (--input FILE): {"events": [{"frame": N, ...}, ...]}. Each frame, that frame's
 // device events go to the ScriptedDeviceSink service (the input module's devices) and "call" events
 // invoke an operation by name: "ObjectPath/ComponentType.Operation" with an optional "arg".
+// --record writes the same form (ToJson), so a played session replays through the same path.
 #include <string>
 #include <vector>
 
@@ -18,8 +19,13 @@ struct ScriptedDeviceEvent {
     std::string control;  // key name ("w", "space"), mouse button ("left"), pad button ("south")
     bool down = false;
     Vec2 delta;           // MouseMove: dx, dy as written (dy positive up)
-    bool hasLeftStick = false, hasRightStick = false;
-    Vec2 leftStick, rightStick;
+    bool hasPointerPosition = false, hasScroll = false;
+    Vec2 pointerPosition;  // MouseMove "x", "y": 0..1 of the screen, top-left origin
+    Vec2 scroll;           // MouseMove "scroll": [x, y] wheel steps
+    bool hasLeftStick = false, hasRightStick = false, hasDpad = false;
+    Vec2 leftStick, rightStick, dpad;
+    bool hasLeftTrigger = false, hasRightTrigger = false;
+    float leftTrigger = 0, rightTrigger = 0;  // 0..1
     int touchId = 0;
     Vec2 touchPosition;   // 0..1 of the screen, top-left origin
     std::string phase;    // Touch: "down", "move", "up"
@@ -53,6 +59,11 @@ public:
                                 std::string& operation);
     // Runs one call now; logs an error and does nothing when the target cannot be found.
     static bool RunCall(World& world, const std::string& target, const Json& arg);
+
+    // The event as the file writes it; LoadFromJson reads it back to an equal event.
+    static Json ToJson(const ScriptedDeviceEvent& event);
+    // Gamepad button names a script may use ("south", "start", "leftShoulder"...).
+    static bool IsPadButtonName(const std::string& name);
 
 private:
     std::vector<ScriptedDeviceEvent> devices_;

@@ -1,9 +1,12 @@
 #include "engine/dialogue/dialogue_module.h"
 
+#include "engine/dialogue/dialogue_assign.h"
+#include "engine/dialogue/dialogue_graph.h"
+
 namespace unseen {
 
-void RegisterDialogueTypes(TypeRegistry& /*registry*/) {}
+void RegisterDialogueTypes(TypeRegistry& registry) { registry.Component<DialogueAssign>("DialogueAssign"); }
 
-void InstallDialogue(ModuleContext& /*context*/) {}
+void InstallDialogue(ModuleContext& context) { RegisterDialogueLoader(context.world.assets()); }
 
 }  // namespace unseen

@@ -64,6 +64,7 @@ bool InputDevices::SetKey(std::string_view key, bool down) {
     if (!c) return false;
     setButton(*c, down);
     if (down) markUsed(*keyboard_);
+    if (listener_) listener_->OnKey(key, down);
     return true;
 }
 
@@ -73,6 +74,7 @@ bool InputDevices::SetMouseButton(std::string_view button, bool down) {
     setButton(*c, down);
     if (c->name == "leftButton") setButton(*mouse_->control("press"), down);
     if (down) markUsed(*mouse_);
+    if (listener_) listener_->OnMouseButton(button, down);
     return true;
 }
 
@@ -80,14 +82,19 @@ void InputDevices::AddPointerDelta(Vec2 delta) {
     InputControl* c = mouse_->control("delta");
     c->value = c->value + delta;
     if (delta.sqrMagnitude() > 0) markUsed(*mouse_);
+    if (listener_) listener_->OnPointerDelta(delta);
 }
 
-void InputDevices::SetPointerPosition(Vec2 pixels) { mouse_->control("position")->value = pixels; }
+void InputDevices::SetPointerPosition(Vec2 pixels) {
+    mouse_->control("position")->value = pixels;
+    if (listener_) listener_->OnPointerPosition(pixels);
+}
 
 void InputDevices::AddScroll(Vec2 delta) {
     InputControl* c = mouse_->control("scroll");
     c->value = c->value + delta;
     if (delta.sqrMagnitude() > 0) markUsed(*mouse_);
+    if (listener_) listener_->OnScroll(delta);
 }
 
 bool InputDevices::SetPadButton(InputDevice& pad, std::string_view button, bool down) {
@@ -95,6 +102,7 @@ bool InputDevices::SetPadButton(InputDevice& pad, std::string_view button, bool 
     if (!c || c->kind != ControlKind::Button) return false;
     setButton(*c, down);
     if (down) markUsed(pad);
+    if (listener_) listener_->OnPadButton(button, down);
     return true;
 }
 
@@ -104,6 +112,7 @@ void InputDevices::SetPadAxis(InputDevice& pad, std::string_view axis, float val
     c->value.x = Clamp01(value);
     c->peak = std::max(c->peak, c->value.x);
     if (value > 0) markUsed(pad);
+    if (listener_) listener_->OnPadAxis(axis, c->value.x);
 }
 
 void InputDevices::SetStick(InputDevice& pad, std::string_view stick, Vec2 value) {
@@ -111,6 +120,7 @@ void InputDevices::SetStick(InputDevice& pad, std::string_view stick, Vec2 value
     if (!c || c->kind != ControlKind::Stick) return;
     c->value = value;
     if (value.sqrMagnitude() > 0) markUsed(pad);
+    if (listener_) listener_->OnStick(stick, value);
 }
 
 void InputDevices::Touch(long fingerId, Vec2 pixels, TouchPhase phase, double time) {
@@ -130,6 +140,7 @@ void InputDevices::Touch(long fingerId, Vec2 pixels, TouchPhase phase, double ti
         if (primary_ < 0) primary_ = slot;
     }
     if (slot < 0) return;  // a move or lift of a finger we never saw go down
+    if (listener_) listener_->OnTouch(fingerId, pixels, phase);
     TouchSlot& t = touches_[slot];
     bool isPrimary = slot == primary_;
     Vec2 moved = pixels - t.position->value;

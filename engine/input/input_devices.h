@@ -11,6 +11,22 @@ namespace unseen {
 
 enum class TouchPhase { Down, Move, Up };
 
+// Hears every write a backend (SDL, scripted input, the bot) makes to the devices, after it took
+// effect: what --record writes down. Writes of controls that do not exist are not reported.
+class DeviceWriteListener {
+public:
+    virtual ~DeviceWriteListener() = default;
+    virtual void OnKey(std::string_view key, bool down) = 0;
+    virtual void OnMouseButton(std::string_view button, bool down) = 0;  // "leftButton"...
+    virtual void OnPointerDelta(Vec2 delta) = 0;
+    virtual void OnPointerPosition(Vec2 pixels) = 0;
+    virtual void OnScroll(Vec2 delta) = 0;
+    virtual void OnPadButton(std::string_view button, bool down) = 0;  // "buttonSouth", "start"...
+    virtual void OnPadAxis(std::string_view axis, float value) = 0;    // "leftTrigger", "rightTrigger"
+    virtual void OnStick(std::string_view stick, Vec2 value) = 0;      // "leftStick", "rightStick", "dpad"
+    virtual void OnTouch(long fingerId, Vec2 pixels, TouchPhase phase) = 0;
+};
+
 class InputDevices {
 public:
     static constexpr int kTouchCount = 10;
@@ -50,6 +66,9 @@ public:
     // After the input step: deltas back to zero, one-frame peaks and taps cleared.
     void EndFrame();
 
+    // One listener at a time (null removes it); it must outlive its registration.
+    void SetWriteListener(DeviceWriteListener* listener) { listener_ = listener; }
+
 private:
     struct TouchSlot {
         bool active = false;
@@ -69,6 +88,7 @@ private:
     InputDevice* mouse_ = nullptr;
     InputDevice* touchscreen_ = nullptr;
     InputDevice* lastUsed_ = nullptr;
+    DeviceWriteListener* listener_ = nullptr;
     long useCount_ = 0;
     long version_ = 1;
 

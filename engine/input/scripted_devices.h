@@ -17,9 +17,15 @@ public:
 
 private:
     InputDevice& pad();
+    Vec2 toPixels(Vec2 fraction) const;
     InputSystem& system_;
     const Screen* screen_;
     InputDevice* pad_ = nullptr;  // one virtual gamepad, made on the first pad event
 };
+
+// Script positions (0..1 of the screen, top-left origin) to device pixels (bottom-left origin) and
+// back; without a screen, 1280x720.
+Vec2 FractionToPixels(Vec2 fraction, const Screen* screen);
+Vec2 PixelsToFraction(Vec2 pixels, const Screen* screen);
 
 }  // namespace unseen

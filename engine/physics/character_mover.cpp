@@ -14,6 +14,8 @@ namespace {
 constexpr float kContactGap = 0.001f;  // left between the grown capsule and what it meets
 constexpr int kSlideIterations = 4;
 
+float Flat(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
 struct SweepHit {
     bool hit = false;
     float fraction = 1;
@@ -68,7 +70,14 @@ public:
         const bool walking = horizontal.sqrMagnitude() > 1e-12f;
         const float lift = walking && wasGrounded && vertical <= 0 ? stepOffset_ : 0.0f;
         Attempt a = attempt(start, horizontal, vertical, lift, wasGrounded);
-        if (a.climbedSteep) a = attempt(start, horizontal, vertical, 0.0f, wasGrounded);
+        if (a.climbedSteep) {
+            a = attempt(start, horizontal, vertical, 0.0f, wasGrounded);
+        } else if (lift > 0 && Flat(a.end - start) < 0.5f * Flat(horizontal)) {
+            // Lifted by the step offset, the capsule's top may catch a low lintel or beam it fits
+            // under when it walks on the floor: keep whichever try got farther.
+            Attempt flat = attempt(start, horizontal, vertical, 0.0f, wasGrounded);
+            if (Flat(flat.end - start) > Flat(a.end - start)) a = flat;
+        }
         return {a.end, a.flags};
     }
 
@@ -133,6 +142,9 @@ private:
             }
             left -= n * Dot(left, n);
             if (Dot(left, intended) <= 0) return;  // pushed back: stop rather than jitter in a corner
+            // Step off the wall a hair: a slide that starts touching it (the end of a railing the
+            // capsule rests against) hits it again at once and would never get going.
+            if (!walkable(h.normal)) pos += n * kContactGap;
             move = left;
         }
     }

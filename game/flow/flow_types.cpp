@@ -1,5 +1,6 @@
 #include "game/flow/flow_types.h"
 
+#include "game/flow/GameManager.h"
 #include "game/flow/MobileDisableAutoSwitchControls.h"
 #include "game/flow/MobileElementDisabler.h"
 #include "game/flow/MobileManager.h"
@@ -9,6 +10,7 @@
 namespace unseen {
 
 void RegisterFlowTypes(TypeRegistry& registry) {
+    registry.Component<GameManager>("GameManager");
     registry.Component<PlatformManager>("PlatformManager");
     registry.Component<MobileManager>("MobileManager");
     registry.Component<MobileElementDisabler>("MobileElementDisabler");

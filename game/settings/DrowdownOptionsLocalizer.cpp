@@ -1,5 +1,7 @@
 #include "game/settings/DrowdownOptionsLocalizer.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/controls.h"

@@ -2,74 +2,77 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/dialogue/dialogue_assign.h"
+#include "engine/dialogue/dialogue_runtime.h"
 #include "engine/platform/folders.h"
 #include "game/settings/LocalizedText.h"
+#include "game/story/ObjectiveManager.h"
 
 namespace unseen {
 
-namespace {
-
-// The first component registered under `typeName` in the loaded scenes. Used for the classes the
-// dialogue and story modules register, so the manager needs none of their headers to find them.
-Component* FindByTypeName(World& world, std::string_view typeName, bool includeInactive) {
-    const TypeInfo* wanted = world.registry().find(typeName);
-    if (!wanted) return nullptr;
-    Component* found = nullptr;
-    world.ForEachObject(
-        [&](GameObject& o) {
-            if (found || (!includeInactive && !o.activeInHierarchy())) return;
-            for (const auto& c : o.components())
-                if (world.registry().typeOf(c.get()) == wanted) {
-                    found = c.get();
-                    return;
-                }
-        },
-        true);
-    return found;
-}
-
-}  // namespace
-
 void LocalizationManager::Awake() {
     if (LocalizationManager* older = instance.Replace(this)) world().Destroy(older);
-    dialogueAssign = Handle<Component>(FindByTypeName(world(), "DialogueAssign", true));
-    objectiveManager = Handle<Component>(FindByTypeName(world(), "ObjectiveManager", false));
+    dialogueAssign = Handle<DialogueAssign>(world().FindFirstObjectOfType<DialogueAssign>(true));
+    objectiveManager = Handle<ObjectiveManager>(world().FindFirstObjectOfType<ObjectiveManager>());
 }
 
-void LocalizationManager::OnDestroy() { instance.Release(this); }
+LocalizationManager::~LocalizationManager() { StopResuming(); }
+
+// Reads that arrive after this point belong to a scene that is gone.
+void LocalizationManager::OnDestroy() {
+    instance.Release(this);
+    StopResuming();
+}
+
+void LocalizationManager::StopResuming() {
+    pendingFiles.clear();
+    if (resumingIn) resumingIn->RemoveSystem(&arrivedFiles);
+    resumingIn = nullptr;
+}
 
 std::string LocalizationManager::LanguageFilePath(const std::string& fileName) {
     return AppFolders::streamingAssetsPath() + "/" + std::string(kLanguageFolder) + "/" + fileName + ".json";
 }
 
-void LocalizationManager::SwitchLanguage(const std::string& languageCode) { StartRoutine(SwitchRoutine(languageCode)); }
+void LocalizationManager::SwitchLanguage(const std::string& languageCode) { Request(languageCode, true, nullptr); }
 
-RoutineHandle LocalizationManager::LoadLocalizedText(const std::string& fileName) {
-    return StartRoutine(LoadRoutine(fileName));
+Task<bool> LocalizationManager::LoadLocalizedText(const std::string& fileName) {
+    auto inEffect = std::make_shared<TaskState<bool>>();
+    Request(fileName, false, inEffect);
+    return Task<bool>(inEffect);
 }
 
-Task<LanguageFileResult> LocalizationManager::RequestFile(const std::string& fileName) {
+void LocalizationManager::Request(const std::string& fileName, bool wholeSwitch, std::shared_ptr<TaskState<bool>> inEffect) {
+    if (!resumingIn) {
+        resumingIn = &world();
+        resumingIn->AddSystem(FramePhase::AfterUpdate, &arrivedFiles);
+    }
     std::string path = LanguageFilePath(fileName);
     const bool safe = IsSafeLanguageCode(fileName);
-    return world().tasks().Run<LanguageFileResult>([path = std::move(path), safe] {
+    Task<LanguageFileResult> file = world().tasks().Run<LanguageFileResult>([path = std::move(path), safe] {
         if (safe) return ReadLanguageFile(path);
         LanguageFileResult refused;
         refused.path = path;
         refused.error = "not a language code";
         return refused;
     });
+    pendingFiles.push_back({std::move(file), fileName, wholeSwitch, std::move(inEffect)});
 }
 
-Routine LocalizationManager::SwitchRoutine(std::string languageCode) {
-    Task<LanguageFileResult> file = RequestFile(languageCode);
-    co_await WaitTask(file);
-    ApplyLanguageFile(languageCode, file.result());
-}
-
-Routine LocalizationManager::LoadRoutine(std::string fileName) {
-    Task<LanguageFileResult> file = RequestFile(fileName);
-    co_await WaitTask(file);
-    ReplaceTable(file.result());
+void LocalizationManager::ResumeArrivedFiles() {
+    // One worker reads the files in the order asked, so the first one not in yet holds up the rest.
+    // Each entry leaves the queue before it runs: a listener may ask for another switch. (A scene
+    // load asked for by a listener waits for the end of the frame, so this manager outlives the loop.)
+    while (!pendingFiles.empty() && pendingFiles.front().file.done()) {
+        PendingFile arrived = std::move(pendingFiles.front());
+        pendingFiles.pop_front();
+        if (arrived.wholeSwitch) {
+            ApplyLanguageFile(arrived.languageCode, arrived.file.result());
+        } else {
+            arrived.inEffect->result = ReplaceTable(arrived.file.result());
+            arrived.inEffect->done.store(true, std::memory_order_release);
+        }
+    }
 }
 
 void LocalizationManager::ApplyLanguageFile(const std::string& languageCode, const LanguageFileResult& file) {
@@ -102,12 +105,11 @@ void LocalizationManager::SetDialogueLanguage(const std::string& languageCode) {
     if (!dialogueAssign) return;
     for (const Language& language : languageIndex) {
         if (language.code != languageCode) continue;
-        // HOOK(dialogue): until the dialogue runtime is implemented on main, this step only finds the
-        // display name. Once it lands: turn the runtime's localization on (if it has such a flag),
-        //   dialogueLanguageChanged = DialogueRuntime::Instance().languageChanged.Subscribe(
-        //       [this] { UpdateWithNewLanguage(); });
-        //   DialogueRuntime::Instance().SetLanguage(std::string(language.displayName));
-        (void)language;
+        DialogueRuntime& runtime = DialogueRuntime::Instance();
+        runtime.SetLocalizationEnabled(true);
+        dialogueLanguageChanged = runtime.languageChanged.Subscribe([this] { UpdateWithNewLanguage(); });
+        // A running conversation is redrawn in the new language inside this call.
+        runtime.SetLanguage(std::string(language.displayName));
         return;
     }
 }
@@ -119,9 +121,11 @@ void LocalizationManager::RefreshLocalizedTexts() {
 }
 
 void LocalizationManager::RefreshObjectiveMessages() {
-    if (!objectiveManager) return;
-    // HOOK(story): once ObjectiveManager is on main, for each objective with notifyProgress set:
-    //   objective.progressNotificationMessage = GetLocalizedText("progressionMessages", objective.name);
+    ObjectiveManager* objectives = objectiveManager.get();
+    if (!objectives) return;
+    for (Objective& objective : objectives->objectives)
+        if (objective.notifyProgress)
+            objective.setProgressNotificationMessage(GetLocalizedText("progressionMessages", objective.name));
 }
 
 std::string LocalizationManager::GetLocalizedText(const std::string& category, const std::string& key) {

@@ -10,14 +10,22 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The parser quotes the token it choked on, which in a damaged file may be most of the file.
-std::string Shortened(std::string message) {
-    constexpr size_t kMax = 160;
-    if (message.size() <= kMax) return message;
-    size_t cut = kMax;
-    while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
-    message.resize(cut);
-    return message + "...";
+// Cut to at most `max` bytes, never inside a character.
+std::string Clipped(std::string text, size_t max) {
+    if (text.size() <= max) return text;
+    size_t cut = max;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+    return text + "...";
+}
+
+// The parser's message without its exception tag and without the token it choked on, which in a
+// damaged file may be most of the file, or bytes that are not text at all.
+std::string ParserMessage(std::string message) {
+    if (size_t tag = message.find("] "); message.starts_with("[json.exception.") && tag != std::string::npos)
+        message.erase(0, tag + 2);
+    if (size_t token = message.find("; last read:"); token != std::string::npos) message.resize(token);
+    return Clipped(std::move(message), 160);
 }
 
 // Builds the table straight from the parser's events, so a file of the wrong shape is refused at its
@@ -62,7 +70,7 @@ public:
     }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-        error = Shortened(e.what());
+        error = ParserMessage(e.what());
         return false;
     }
 
@@ -70,8 +78,8 @@ private:
     bool wrongValue(const char* what) {
         switch (depth_) {
             case 0: error = std::string("the file must be an object of categories, not ") + what; break;
-            case 1: error = categoryName_ + ": a category must be an object of texts, not " + what; break;
-            default: error = categoryName_ + "." + key_ + ": expected a text, got " + what; break;
+            case 1: error = Clipped(categoryName_, 60) + ": a category must be an object of texts, not " + what; break;
+            default: error = Clipped(categoryName_, 60) + "." + Clipped(key_, 60) + ": expected a text, got " + what; break;
         }
         return false;
     }

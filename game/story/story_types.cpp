@@ -1,5 +1,7 @@
 #include "game/story/story_types.h"
 
+#include "game/story/AudioManager.h"
+#include "game/story/DialogueManager.h"
 #include "game/story/NotificationManager.h"
 #include "game/story/Objective.h"
 #include "game/story/ObjectiveManager.h"
@@ -17,6 +19,8 @@ void RegisterStoryTypes(TypeRegistry& registry) {
     registry.Component<NotificationManager>("NotificationManager");
     registry.Component<ObjectiveManager>("ObjectiveManager");
     registry.Component<UIFollowTarget>("UIFollowTarget");
+    registry.Component<AudioManager>("AudioManager");
+    registry.Component<DialogueManager>("DialogueManager");
 }
 
 }  // namespace unseen

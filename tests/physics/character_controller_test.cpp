@@ -61,6 +61,15 @@ TEST_F(CharacterTest, WalkingIntoAWallAtAnAngleSlidesAlongIt) {
     EXPECT_TRUE(cc->isGrounded());
 }
 
+TEST_F(CharacterTest, WalksUnderALintelItFitsUnderOnTheFloor) {
+    Floor();
+    // 2.2 m clear: above the 2.08 m grown capsule, below it lifted by the 0.35 m step offset.
+    Box("Lintel", {0, 2.5f, 2}, {4, 0.6f, 0.3f});
+    CharacterController* cc = Character("Player", {0, 0.1f, 0});
+    Walk(*cc, Vec3::forward(), 3.0f, 1.5f);
+    EXPECT_GT(cc->transform().position().z, 3.0f) << "stopped at the lintel";
+}
+
 struct StepCase {
     float height;
     bool climbs;

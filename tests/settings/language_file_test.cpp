@@ -25,12 +25,16 @@ TEST(LanguageFile, ARefusedFileLeavesNoHalfTable) {
     EXPECT_EQ(error, "bad.x: expected a text, got a number");
 }
 
-TEST(LanguageFile, TheParsersWordsOnAnUnendedTextAreCut) {
-    StringTable table;
-    std::string error;
-    EXPECT_FALSE(ParseLanguageText(R"({"menu": {"quit": ")" + std::string(100000, 'x'), table, error));
-    EXPECT_NE(error.find("line 1"), std::string::npos) << error;
-    EXPECT_LE(error.size(), 170u);
+TEST(LanguageFile, TheParsersWordsNameThePlaceAndQuoteNothingOfTheFile) {
+    for (const std::string& text : {R"({"menu": {"quit": ")" + std::string(100000, 'x'), std::string("{\"menu\": {\"quit\": \"\xff\xfe\"}}")}) {
+        StringTable table;
+        std::string error;
+        EXPECT_FALSE(ParseLanguageText(text, table, error));
+        EXPECT_NE(error.find("line 1, column"), std::string::npos) << error;
+        EXPECT_EQ(error.find("xxx"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\xff'), std::string::npos) << "a log line of text only";
+        EXPECT_LE(error.size(), 170u);
+    }
 }
 
 TEST(LanguageFile, CodesAreFileNamesInTheLanguagesFolderOnly) {

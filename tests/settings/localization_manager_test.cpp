@@ -1,5 +1,6 @@
 // The language switch: lookups and their fallbacks, the order in which a switch reaches the game, and
 // what a missing or damaged file, a second switch and a scene replaced mid-read leave behind.
+#include "game/story/ObjectiveManager.h"
 #include "tests/settings/localization_world.h"
 
 namespace unseen::test {
@@ -58,12 +59,44 @@ TEST_F(LocalizationManagerTest, ASwitchReturnsAtOnceAndRefreshesEveryLabelInacti
     EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
 }
 
+TEST_F(LocalizationManagerTest, LoadingAFileReplacesTheTableAndNothingElse) {
+    buildMenu();
+    int changes = 0;
+    Subscription s = manager()->OnLanguageChange.Subscribe([&] { ++changes; });
+    Task<bool> load = manager()->LoadLocalizedText("gr");
+    finishLoads();
+    ASSERT_TRUE(load.done()) << "complete once the table is replaced";
+    EXPECT_TRUE(load.result());
+    EXPECT_EQ(LocalizationManager::GetLocalizedText("menu", "quit"), "Beenden");
+    EXPECT_EQ(textOf("Quit"), "?");
+    EXPECT_EQ(changes, 0);
+}
+
 TEST_F(LocalizationManagerTest, OnLanguageChangeComesAfterEveryLabelHasItsNewText) {
     buildMenu();
     std::vector<std::string> seen;
     Subscription s = manager()->OnLanguageChange.Subscribe([&] { seen = {textOf("Quit"), textOf("Hidden/Back")}; });
     switchTo("es");
     EXPECT_EQ(seen, (std::vector<std::string>{"Salir", "Atrás"}));
+}
+
+TEST_F(LocalizationManagerTest, ObjectivesThatShowProgressGetTheirMessageBeforeOnLanguageChange) {
+    build(Scene(Manager() + "," + Object("Story", R"({"type": "ObjectiveManager", "objectives": [
+        {"name": "Cats", "notifyProgress": true}, {"name": "Dogs", "notifyProgress": true},
+        {"name": "Quiet", "notifyProgress": false}]})")));
+    auto* objectives = get<ObjectiveManager>("Story");
+    auto messages = [&] {
+        std::vector<std::string> out;
+        for (const Objective& o : objectives->objectives) out.push_back(o.progressNotificationMessage());
+        return out;
+    };
+    std::vector<std::string> seen;
+    Subscription s = manager()->OnLanguageChange.Subscribe([&] { seen = messages(); });
+    switchTo("gr");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Katzen gefunden", "Dogs", ""})) << "a missing name gives the name itself";
+    EXPECT_EQ(log.texts(LogLevel::Warning), std::vector<std::string>{"Key not found: Dogs"});
+    switchTo("es");
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Cats", "Dogs", ""})) << "es.json has no progress messages";
 }
 
 TEST_F(LocalizationManagerTest, AMissingFileEmptiesTheTableAndEveryLabelShowsItsKey) {
@@ -170,6 +203,36 @@ TEST_F(LocalizationManagerTest, ASceneReplacedMidReadDropsTheOldSwitchAndTheNewS
     EXPECT_EQ(LocalizationManager::GetLocalizedText("menu", "quit"), "Quit") << "the dropped read left the table alone";
     switchTo("gr");
     EXPECT_EQ(textOf("Back"), "Zurück");
+    EXPECT_EQ(log.count(LogLevel::Error), 0);
+}
+
+TEST_F(LocalizationManagerTest, AManagerSwitchedOffMidReadStillFinishesTheSwitch) {
+    buildMenu();
+    int changes = 0;
+    Subscription s = manager()->OnLanguageChange.Subscribe([&] { ++changes; });
+    {
+        WorkerGate gate(world->tasks());
+        manager()->SwitchLanguage("gr");
+        world->FindByPath("Settings")->SetActive(false);  // the settings menu closes after the choice
+    }
+    finishLoads();
+    EXPECT_EQ(textOf("Quit"), "Beenden");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(LocalizationManagerTest, AListenerThatLoadsASceneLetsTheArrivedSwitchesFinishFirst) {
+    addScene("next", Scene(Manager() + "," + Object("Back", Label("authored") + "," + Localized("menu", "back"))));
+    buildMenu();
+    Subscription s = manager()->OnLanguageChange.Subscribe([&] { world->LoadSceneNow("next"); });
+    {
+        WorkerGate gate(world->tasks());
+        manager()->SwitchLanguage("gr");
+        manager()->SwitchLanguage("es");
+    }
+    finishLoads();
+    frames(3);
+    EXPECT_EQ(textOf("Back"), "authored") << "the new scene came after both switches";
+    EXPECT_EQ(LocalizationManager::GetLocalizedText("menu", "quit"), "Salir");
     EXPECT_EQ(log.count(LogLevel::Error), 0);
 }
 

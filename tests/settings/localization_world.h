@@ -14,6 +14,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_builder.h"
 #include "engine/core/world.h"
+#include "engine/dialogue/dialogue_module.h"
+#include "engine/dialogue/dialogue_runtime.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/screen.h"
 #include "engine/render/overlay.h"
@@ -23,6 +25,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/settings/LocalizationManager.h"
 #include "game/settings/settings_types.h"
+#include "game/story/story_types.h"
 #include "tests/support/temp_dir.h"
 
 namespace unseen::test {
@@ -53,6 +56,8 @@ class LocalizationWorld : public ::testing::Test {
 protected:
     LocalizationWorld() : assets(content.path()) {
         RegisterUiTypes(registry);
+        RegisterDialogueTypes(registry);
+        RegisterStoryTypes(registry);
         RegisterSettingsTypes(registry);
         world = std::make_unique<World>(registry, assets);
         world->time().fixedDeltaTime = kDt;
@@ -62,12 +67,14 @@ protected:
         savedFolders = {AppFolders::persistentDataPath(), AppFolders::configPath(), AppFolders::streamingAssetsPath()};
         AppFolders::Set(content.path(), content.path(), content.path());
         LocalizationManager::ResetForTests();
+        DialogueRuntime::Instance().ResetForTests();
     }
     ~LocalizationWorld() override {
         world->DestroyAllObjects();
         ui.reset();
         world.reset();
         LocalizationManager::ResetForTests();
+        DialogueRuntime::Instance().ResetForTests();
         AppFolders::Set(savedFolders[0], savedFolders[1], savedFolders[2]);
     }
 

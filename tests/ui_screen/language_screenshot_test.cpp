@@ -8,10 +8,6 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include "engine/ui/font_library.h"
 #include "engine/ui/text_block.h"
 #include "engine/ui/unicode_text.h"
@@ -19,6 +15,7 @@
 #include "tests/support/run_game.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui_screen/ink_shapes.h"
+#include "tests/ui_screen/label_checks.h"
 
 namespace unseen::test {
 namespace {
@@ -26,11 +23,7 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kInkLevel = 110;  // the scene is near black; text is near white
 
-struct Label {
-    PixelRect rect;
-    std::string text;
-    int pixelSize = 0;
-};
+using Label = ScreenLabel;
 
 // The test scene as laid out at 1280x720: its canvas maps reference units 1:1 to pixels and every label
 // is anchored at the top left, so a label's rectangle is its position and size.
@@ -78,64 +71,10 @@ struct Screenshot {
         RunResult run = RunGame("--scene languages_test --frames 10 --windowed --resolution 1280x720 --screenshot " + png +
                                 " --data-dir " + dir.path());
         if (run.status != 0) return error = "the game failed:\n" + run.output, void();
-        int w = 0, h = 0, channels = 0;
-        uint8_t* pixels = stbi_load(png.c_str(), &w, &h, &channels, 4);
-        if (!pixels) return error = "no readable screenshot; the game said:\n" + run.output, void();
-        if (w == kWidth && h == kHeight) ink = std::make_unique<InkImage>(pixels, w, h, kInkLevel);
-        else error = "screenshot is " + std::to_string(w) + "x" + std::to_string(h);
-        stbi_image_free(pixels);
+        ink = ReadScreenshot(png, kWidth, kHeight, kInkLevel, error);
+        if (!ink) error += "; the game said:\n" + run.output;
     }
 };
-
-// Characters that take room of their own: no spaces, no marks that join the one before.
-int Letters(const std::string& s) {
-    int n = 0;
-    for (size_t p = 0; p < s.size();) {
-        char32_t c = NextCodePoint(s, p);
-        n += c != ' ' && !IsCombining(c);
-    }
-    return n;
-}
-
-int CodePoints(const std::string& s) {
-    int n = 0;
-    for (size_t p = 0; p < s.size();) NextCodePoint(s, p), ++n;
-    return n;
-}
-
-int LaidOutWidth(FontLibrary& fonts, std::string_view text, int pixelSize) {
-    TextBlock block;
-    block.Update(fonts, text, TextStyle{pixelSize, false, 0}, false);
-    return block.lineCount() ? block.line(0).width : 0;
-}
-
-void ExpectGlyphsNotBoxes(const Label& l, const InkSummary& ink) {
-    const float em = static_cast<float>(l.pixelSize);
-    // A 32-pixel letter leaves over a hundred bright pixels; a blur or an empty glyph far fewer.
-    EXPECT_GT(ink.pixels, 0.04f * em * em * Letters(l.text)) << "too little ink";
-    EXPECT_LT(ink.boxLikeFraction(), 0.25f) << ink.boxLikeShapes << " of " << ink.shapes << " shapes are boxes";
-}
-
-void ExpectOneLineAsWideAsItsLayout(const Label& l, const InkSummary& ink, FontLibrary& fonts) {
-    const float em = static_cast<float>(l.pixelSize);
-    ASSERT_GT(ink.shapes, 0);
-    EXPECT_GE(ink.bounds.x, l.rect.x);
-    EXPECT_LE(ink.bounds.x + ink.bounds.w, l.rect.x + l.rect.w);
-    EXPECT_GE(ink.bounds.y, l.rect.y);
-    EXPECT_LE(ink.bounds.y + ink.bounds.h, l.rect.y + l.rect.h);
-    EXPECT_LE(ink.bounds.x - l.rect.x, 0.25f * em) << "left-aligned text starts at the left edge";
-    EXPECT_GT(ink.bounds.h, 0.5f * em);
-    EXPECT_LT(ink.bounds.h, 1.6f * em) << "one line";
-
-    // Ink lies inside the advances, give or take the side bearings of the end letters, and reaches
-    // into the last character's cell (a full-width stop inks only the left of its cell).
-    size_t lastStart = 0;
-    for (size_t p = 0; p < l.text.size();) lastStart = p, NextCodePoint(l.text, p);
-    const int laidOut = LaidOutWidth(fonts, l.text, l.pixelSize);
-    const int allButLast = LaidOutWidth(fonts, std::string_view(l.text).substr(0, lastStart), l.pixelSize);
-    EXPECT_GT(ink.bounds.w, allButLast - 0.25f * em) << "all but the last character: " << allButLast;
-    EXPECT_LT(ink.bounds.w, laidOut + 0.1f * em + 2) << "laid out " << laidOut;
-}
 
 void ExpectFullWidthCharacters(const Label& l, const InkSummary& ink) {
     const float perChar = static_cast<float>(ink.bounds.w) / CodePoints(l.text);
