@@ -328,3 +328,32 @@ TEST_F(GameSettingsTest, FillingTheMenuShowsStoredValuesAndReachesTheOperationsO
 
 }  // namespace
 }  // namespace unseen::test
+
+namespace unseen::test {
+namespace {
+
+// Reduced motion as a player who needs it means it: walking moves the view along, never up and down
+// or from side to side.
+TEST_F(GameSettingsTest, ReducedMotionWalksWithoutAnyHeadBob) {
+    StartScene(true);
+    auto bobWhileWalking = [&] {
+        GameObject* pivot = world->FindByPath("Player/CameraTarget");
+        const Vec3 rest = pivot->transform().localPosition();
+        Play(R"([{"frame": 1, "key": "w", "down": true}, {"frame": 90, "key": "w", "down": false}])");
+        float most = 0;
+        for (int i = 0; i < 90; ++i) {
+            Frames(1);
+            const Vec3 p = pivot->transform().localPosition();
+            most = std::max({most, std::fabs(p.x - rest.x), std::fabs(p.y - rest.y), std::fabs(p.z - rest.z)});
+        }
+        Frames(30);
+        return most;
+    };
+    EXPECT_GT(bobWhileWalking(), 0.01f) << "the head bobs with motion on";
+    settings()->ReduceMotion(true);
+    Frames(30);  // the blend into the reduced state
+    EXPECT_LT(bobWhileWalking(), 1e-4f) << "and stays still with it off";
+}
+
+}  // namespace
+}  // namespace unseen::test
