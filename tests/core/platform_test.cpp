@@ -29,6 +29,19 @@ TEST(PreferencesTest, ValuesPersistWithTheirTypesAndDefaults) {
     EXPECT_FALSE(p.HasKey("fpsSetting"));
 }
 
+TEST(PreferencesTest, KindTellsAValueOfAnotherTypeFromAMissingOne) {
+    TempDir dir;
+    dir.write("preferences.json", R"({"i": 2, "f": 0.5, "t": "1920x1080", "o": [1], "n": null})");
+    Preferences p(dir.file("preferences.json"));
+    EXPECT_EQ(p.Kind("i"), PreferenceKind::Int);
+    EXPECT_EQ(p.Kind("f"), PreferenceKind::Float);
+    EXPECT_EQ(p.Kind("t"), PreferenceKind::Text);
+    EXPECT_EQ(p.Kind("o"), PreferenceKind::Other);
+    EXPECT_EQ(p.Kind("n"), PreferenceKind::Other);
+    EXPECT_EQ(p.Kind("missing"), PreferenceKind::None);
+    EXPECT_EQ(p.GetInt("t", 7), 7) << "a text is not read as an integer";
+}
+
 TEST(PreferencesTest, DamagedFileFallsBackToDefaultsAndIsKeptAside) {
     TempDir dir;
     dir.write("preferences.json", "{not json");
@@ -63,7 +76,11 @@ TEST(ScreenTest, LocalesMapToLanguageNames) {
         const char* locale;
         const char* language;
     } cases[] = {{"ja_JP.UTF-8", "Japanese"}, {"pt_BR", "Portuguese"}, {"zh_CN.UTF-8", "ChineseSimplified"},
-                 {"hi_IN", "Hindi"},          {"C", "English"},        {"xx_YY", "English"}};
+                 {"hi_IN", "Hindi"},          {"C", "English"},        {"xx_YY", "English"},
+                 // Language tags as platforms report them, and Chinese by script, by region or neither.
+                 {"de-AT", "German"},         {"sr@latin", "English"}, {"el_GR.UTF-8", "Greek"},
+                 {"zh-Hans", "ChineseSimplified"}, {"zh_Hant_TW", "ChineseTraditional"}, {"zh-HK", "ChineseTraditional"},
+                 {"zh_SG", "ChineseSimplified"}, {"zh", "Chinese"}, {"zh.UTF-8", "Chinese"}, {"", "English"}};
     for (const auto& c : cases) EXPECT_EQ(LanguageFromLocale(c.locale), c.language) << c.locale;
 }
 
