@@ -12,6 +12,7 @@ void InstallPlatform(ModuleContext& context) {
     AppFolders::Set(config.dataDir, config.configDir, config.contentDir);
     auto* prefs = context.Keep(std::make_unique<Preferences>(config.configDir + "/preferences.json"));
     context.world.services().Set<Preferences>(prefs);
+    context.Keep(std::make_unique<PreferencesWriter>(context.world, *prefs));
     std::string language = config.systemLanguage.empty() ? SystemLanguageFromEnvironment() : config.systemLanguage;
     auto* screen = context.Keep(std::make_unique<HeadlessScreen>(config.width, config.height, config.mobile, language));
     context.world.services().Set<Screen>(screen);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
 #include "engine/platform/preferences.h"
@@ -40,6 +42,29 @@ TEST(PreferencesTest, KindTellsAValueOfAnotherTypeFromAMissingOne) {
     EXPECT_EQ(p.Kind("n"), PreferenceKind::Other);
     EXPECT_EQ(p.Kind("missing"), PreferenceKind::None);
     EXPECT_EQ(p.GetInt("t", 7), 7) << "a text is not read as an integer";
+}
+
+TEST(PreferencesTest, ChangesAreWrittenBehindAtMostTwiceASecondAndAtTheEnd) {
+    TempDir dir;
+    const std::string path = dir.file("preferences.json");
+    {
+        Preferences p(path);
+        p.SetFloat("masterVolume", 0.5f);
+        EXPECT_FALSE(FileExists(path)) << "held in memory";
+        p.FlushIfDue(10.0);
+        EXPECT_EQ(nlohmann::json::parse(dir.read("preferences.json"))["masterVolume"], 0.5);
+        for (int step = 1; step <= 20; ++step) {  // a slider dragged for a third of a second
+            p.SetFloat("masterVolume", 0.5f + 0.01f * static_cast<float>(step));
+            p.FlushIfDue(10.0 + step / 60.0);
+        }
+        EXPECT_EQ(nlohmann::json::parse(dir.read("preferences.json"))["masterVolume"], 0.5) << "not yet: too soon after the last write";
+        p.FlushIfDue(10.0 + Preferences::kWriteInterval);
+        EXPECT_FLOAT_EQ(nlohmann::json::parse(dir.read("preferences.json"))["masterVolume"].get<float>(), 0.7f);
+        EXPECT_EQ(dir.read("preferences.json").find("0.69999"), std::string::npos) << "a float's shortest form";
+        p.SetInt("fpsSetting", 2);
+        EXPECT_TRUE(p.dirty());
+    }
+    EXPECT_EQ(nlohmann::json::parse(dir.read("preferences.json"))["fpsSetting"], 2) << "what was pending is written at the end";
 }
 
 TEST(PreferencesTest, DamagedFileFallsBackToDefaultsAndIsKeptAside) {

@@ -21,7 +21,11 @@ constexpr const char* kInvertedLook = "invertVector2(invertX=true,invertY=false)
 
 class GameSettingsTest : public SettingsWorld {
 protected:
-    nlohmann::json storedFile() const { return nlohmann::json::parse(data.read("preferences.json"), nullptr, false); }
+    // The file as it is once the pending changes are written.
+    nlohmann::json storedFile() const {
+        prefs->Save();
+        return nlohmann::json::parse(data.read("preferences.json"), nullptr, false);
+    }
     void StartScene(bool withPlayer, bool mobile = false) {
         const std::string objects = EventSystemObject() + ", " + SettingsObject() + ", " + MenuObject(false);
         if (withPlayer) BuildWithPlayer(objects, mobile);

@@ -32,6 +32,8 @@ struct Shot {
     int width, height;
 };
 
+void PrintTo(const Shot& s, std::ostream* os) { *os << s.deviceLanguage << " " << s.width << "x" << s.height; }
+
 struct Caption {
     std::string path, text;
     PixelRect rect;
