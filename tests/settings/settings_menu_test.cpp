@@ -193,8 +193,8 @@ TEST_F(SettingsMenuTest, OnAPhoneTheDesktopRowsAreHiddenAndTouchWorks) {
         EXPECT_FALSE(world->FindByPath(Menu(row))->activeSelf()) << row;
     const UiRect frameRate = rectOf(Menu("Left/Frame Rate"));
     const UiRect languageHeading = rectOf(Menu("Left/Language Heading"));
-    EXPECT_NEAR(languageHeading.y, frameRate.y + frameRate.h + 4 * At<Canvas>("SettingsMenu")->scale(), 0.5f)
-        << "the rows below close up";
+    const float gap = At<VerticalLayoutGroup>(Menu("Left"))->spacing * At<Canvas>("SettingsMenu")->scale();
+    EXPECT_NEAR(languageHeading.y, frameRate.y + frameRate.h + gap, 0.5f) << "the rows below close up";
 
     Tap(rectOf(Menu("Right/Invert Camera/Caption")));
     EXPECT_TRUE(At<Toggle>(Menu("Right/Invert Camera"))->isOn);
@@ -220,6 +220,31 @@ TEST_F(SettingsMenuTest, ClosedListsShowTheLanguageChosenWhileTheMenuWasHidden) 
     At<SettingsMenu>("SettingsMenu")->Open();
     EXPECT_EQ(At<TextLabel>(Menu("Left/Window Mode/Dropdown/Label"))->text, "Vollbild (rahmenlos)");
     EXPECT_EQ(At<Dropdown>(Menu("Left/Frame Rate/Dropdown"))->options[2].text, "Unbegrenzt");
+}
+
+TEST_F(SettingsMenuTest, TheMenuLooksTheSameAsItsOwnCanvasOrInsideAHostsCanvas) {
+    BuildWithoutPlayer(EventSystemObject() + ", " + SettingsObject() + ", " + MenuObject(true));
+    Frames(1);
+    const UiRect alone = rectOf("SettingsMenu/Panel");
+    const UiRect backAlone = rectOf(Menu("Back"));
+    EXPECT_NEAR(alone.x, 20, 0.5f);
+    EXPECT_NEAR(alone.w, 1240, 0.5f) << "1860 reference units at 1280x720";
+    world->DestroyAllObjects();
+    LocalizationManager::ResetForTests();
+    // As the title screen holds it: a page of the title's 1920x1080 canvas.
+    BuildWithoutPlayer(EventSystemObject() + ", " + SettingsObject("", "Title/SettingsMenu") +
+                       R"(, {"name": "Title", "components": [{"type": "Canvas", "referenceResolution": [1920, 1080],
+                          "matchWidthOrHeight": 0.5}, {"type": "RectTransform"}],
+                          "children": [{"name": "SettingsMenu", "template": "settings_menu"}]})");
+    Frames(1);
+    const UiRect nested = At<RectTransform>("Title/SettingsMenu/Panel")->rect();
+    const UiRect backNested = At<RectTransform>("Title/SettingsMenu/Panel/Back")->rect();
+    EXPECT_NEAR(nested.x, alone.x, 0.5f);
+    EXPECT_NEAR(nested.y, alone.y, 0.5f);
+    EXPECT_NEAR(nested.w, alone.w, 0.5f);
+    EXPECT_NEAR(backNested.x, backAlone.x, 0.5f);
+    EXPECT_NEAR(backNested.y, backAlone.y, 0.5f);
+    EXPECT_EQ(At<Dropdown>("Title/SettingsMenu/Panel/Left/Frame Rate/Dropdown"), settings()->drowdownFps.get());
 }
 
 // ---- every caption fits ----
