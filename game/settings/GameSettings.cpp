@@ -106,7 +106,7 @@ void GameSettings::Awake() {
                    "' needs a LocalizationManager on the same object; the language will not change");
     if (!audioMixer)
         Log::Error("GameSettings on '" + gameObject().path() + "' has no audioMixer; the volume is only stored");
-    if (!prefs_) Log::Warning("GameSettings on '" + gameObject().path() + "': no preferences store; settings last this run only");
+    if (!prefs_) Log::Info("GameSettings on '" + gameObject().path() + "': no preferences store; settings last this run only");
 }
 
 void GameSettings::OnEnable() {
