@@ -116,6 +116,10 @@ void GameSettings::OnEnable() {
 
 void GameSettings::Start() { SetDropDownValues(); }
 
+void GameSettings::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus && prefs().dirty()) prefs().Save();
+}
+
 Routine GameSettings::LateStart() {
     co_await WaitForSeconds(0.01);
     const int index = ReadChoice(Key::Language, GetSystemLanguage(), static_cast<int>(languageIndex.size()));
@@ -146,7 +150,14 @@ void GameSettings::SetDropDownValues() {
     // operation once more here and store its value again.
     if (Dropdown* d = drowdownFps.get()) d->SetValue(ReadChoice(Key::Fps, 1, static_cast<int>(kFrameRates.size())));
     if (!mobile()) {
-        if (Dropdown* d = dropdownResolution.get()) d->SetValue(ReadResolutionIndex());
+        if (Dropdown* d = dropdownResolution.get()) {
+            // A size that is none of the choices (the desktop's own, at the first start) is shown as
+            // the nearest choice without applying it: showing a value does not resize the window.
+            bool exact = true;
+            const int index = ReadResolutionIndex(exact);
+            if (exact) d->SetValue(index);
+            else d->SetValueWithoutNotify(index);
+        }
         if (Dropdown* d = drowdownWindowMode.get()) d->SetValue(ReadChoice(Key::WindowMode, 0, 2));
         if (Toggle* t = toggleVsync.get()) t->SetIsOn(ReadFlag(Key::Vsync, false));
     }
@@ -366,7 +377,8 @@ std::string GameSettings::ReadResolutionText() {
     }
 }
 
-int GameSettings::ReadResolutionIndex() {
+int GameSettings::ReadResolutionIndex(bool& exact) {
+    exact = true;
     Preferences& p = prefs();
     constexpr int kMenuDefault = 1;
     const int count = static_cast<int>(ResolutionSettings.size());
@@ -388,12 +400,14 @@ int GameSettings::ReadResolutionIndex() {
             }
             int best = kMenuDefault;
             long bestDistance = std::numeric_limits<long>::max();
+            exact = false;
             for (int i = 0; i < count; ++i) {
                 int cw = 0, ch = 0;
                 ParseResolution(ResolutionSettings[static_cast<size_t>(i)], cw, ch);
                 const long d = std::labs(static_cast<long>(cw) - w) + std::labs(static_cast<long>(ch) - h);
                 if (d < bestDistance) bestDistance = d, best = i;
             }
+            exact = bestDistance == 0;
             return best;
         }
         default:

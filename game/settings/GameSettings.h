@@ -108,6 +108,8 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Start() override;
+    // Leaving the foreground (a phone may end the app there) writes what the store holds back.
+    void OnApplicationFocus(bool hasFocus) override;
 
     static void Reflect(TypeBuilder<GameSettings>& b);
 
@@ -130,7 +132,9 @@ private:
     bool ReadFlag(Key key, bool fallback);
     float ReadAmount(Key key, float fallback);
     std::string ReadResolutionText();
-    int ReadResolutionIndex();
+    // The menu's choice for the stored resolution; `exact` false when the stored size is none of the
+    // choices and the nearest is shown.
+    int ReadResolutionIndex(bool& exact);
     void WarnOnce(Key key, const std::string& found, const std::string& used);
 
     Handle<LocalizationManager> localizationManager;  // the one on this object

@@ -186,6 +186,16 @@ TEST_F(GameSettingsTest, BothResolutionFormsApplyAndReadBackEitherWay) {
     }
 }
 
+TEST_F(GameSettingsTest, ASizeThatIsNoneOfTheChoicesIsShownAsTheNearestWithoutResizing) {
+    screen.SetResolution(1440, 900, FullScreenMode::Windowed);  // the desktop's own size, first start
+    prefs->SetInt("windowModeSetting", 1);
+    StartScene(false);
+    Frames(1);
+    EXPECT_EQ(At<Dropdown>(Menu("Left/Resolution/Dropdown"))->value, 4) << "1600x900 is the nearest choice";
+    EXPECT_EQ(screen.width(), 1440) << "showing it changed nothing";
+    EXPECT_EQ(prefs->GetString("resolutionSetting"), "1440x900");
+}
+
 TEST_F(GameSettingsTest, AResolutionChangeKeepsTheWindowModeThePlayerChose) {
     StartScene(false);
     GameSettings* s = settings();
@@ -298,6 +308,18 @@ TEST_F(GameSettingsTest, BadStoredValuesFallBackWithOneWarningEach) {
     EXPECT_FLOAT_EQ(stored["cameraSensitivity"].get<float>(), 0.0f);
     EXPECT_FLOAT_EQ(stored["masterVolume"].get<float>(), 0.0f);
     EXPECT_EQ(stored["selectedLanguage"], 4);
+}
+
+TEST_F(GameSettingsTest, ChangesReachTheFileAtTheFramesEndAndWhenTheGameLosesFocus) {
+    PreferencesWriter writer(*world, *prefs);
+    StartScene(false);
+    Frames(1);
+    EXPECT_EQ(nlohmann::json::parse(data.read("preferences.json"), nullptr, false)["fpsSetting"], 1);
+    settings()->ChangeFps(0);
+    Frames(1);  // too soon after the last write
+    EXPECT_EQ(nlohmann::json::parse(data.read("preferences.json"), nullptr, false)["fpsSetting"], 1);
+    world->SetApplicationFocus(false);
+    EXPECT_EQ(nlohmann::json::parse(data.read("preferences.json"), nullptr, false)["fpsSetting"], 0);
 }
 
 TEST_F(GameSettingsTest, ADamagedFileIsKeptAsideAndDefaultsAreWrittenAfresh) {

@@ -92,5 +92,30 @@ TEST_F(SettingsWindowTest, TheWindowFollowsTheScreenSettings) {
     EXPECT_LT(threeFrames(), 3 * 1000.0 / 60 - 5) << "no fixed rate: no wait of our own";
 }
 
+// With no locale in LC_ALL, LC_MESSAGES or LANG, the window asks the platform's preferred locales
+// (SDL reads LANGUAGE here; on a phone, the device's setting).
+TEST_F(SettingsWindowTest, WithoutALocaleTheWindowTakesThePlatformsPreferredLanguage) {
+    window.reset();
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    } saved[] = {{"LC_ALL", "", false}, {"LC_MESSAGES", "", false}, {"LANG", "", false}, {"LANGUAGE", "", false}};
+    for (Saved& v : saved)
+        if (const char* e = std::getenv(v.name)) v.value = e, v.set = true;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
+    setenv("LANGUAGE", "de_AT", 1);
+    EXPECT_TRUE(LocaleFromEnvironment().empty());
+    AppConfig c;
+    std::unique_ptr<SdlWindow> preferred = SdlWindow::Open(*world, c, "");
+    for (const Saved& v : saved) {
+        if (v.set) setenv(v.name, v.value.c_str(), 1);
+        else unsetenv(v.name);
+    }
+    ASSERT_TRUE(preferred);
+    EXPECT_EQ(preferred->systemLanguage(), "German");
+    EXPECT_EQ(GameSettings::LanguageIndexFor(preferred->systemLanguage()), 5);
+}
+
 }  // namespace
 }  // namespace unseen::test
