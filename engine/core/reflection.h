@@ -52,6 +52,12 @@ public:
     // for content that names objects rather than paths (dialogue actions). Only inside fixups.
     std::function<GameObject*(const std::string& name)> findObjectNamed;
     std::vector<std::function<bool(std::string& error)>> fixups;
+    // While a template's objects are read: the path its root gets in the file being built. Inside a
+    // template, a path written "~/Below/Root" (or "~" for the root itself) names an object of that
+    // template, wherever the template is placed.
+    std::string templateRoot;
+    // Rewrites a "~" path to the path it names; false with a message outside a template.
+    bool ExpandPath(std::string& path, std::string& error) const;
 };
 
 struct FieldInfo {
@@ -93,10 +99,15 @@ struct TypeInfo {
     std::vector<MethodInfo> methods;
 
     const FieldInfo* findField(std::string_view n) const;
+    // The first operation of that name. Operations may be overloaded by argument kind (registered
+    // once per kind under the same name); calls pick the overload their argument fits.
     const MethodInfo* findMethod(std::string_view n) const;
+    // The overload of `n` that takes `given`: the exact kind first, else one it converts to.
+    const MethodInfo* findOverload(std::string_view n, ArgKind given) const;
     // This class, or one that declares it (directly or further up) as its base.
     bool isOrDerivesFrom(const TypeInfo* other) const;
-    // Calls a resolved entry after checking the argument; logs and does nothing on a mismatch.
+    // Calls a resolved entry after checking the argument; an argument that does not fit goes to the
+    // overload of the same name that takes it; with none, logs and does nothing.
     bool InvokeResolved(Component* target, const MethodInfo& method, const CallArg& arg) const;
     // The same on an object already seen as this type (a GameObject for isGameObject).
     bool InvokeOn(void* self, const MethodInfo& method, const CallArg& arg) const;

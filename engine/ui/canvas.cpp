@@ -85,6 +85,21 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& b) {
         .field("sizeDelta", &RectTransform::sizeDelta);
 }
 
+void VerticalLayoutGroup::Arrange() const {
+    float y = paddingTop;
+    for (GameObject* child : gameObject().children()) {
+        if (!child->activeSelf()) continue;
+        RectTransform* rt = child->GetComponent<RectTransform>();
+        if (!rt) continue;
+        rt->anchoredPosition.y = y + rt->pivot.y * rt->sizeDelta.y;
+        y += rt->sizeDelta.y + spacing;
+    }
+}
+
+void VerticalLayoutGroup::Reflect(TypeBuilder<VerticalLayoutGroup>& b) {
+    b.field("paddingTop", &VerticalLayoutGroup::paddingTop).field("spacing", &VerticalLayoutGroup::spacing);
+}
+
 void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& b) {
     b.field("alpha", &CanvasGroup::alpha)
         .field("interactable", &CanvasGroup::interactable)

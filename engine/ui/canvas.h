@@ -75,6 +75,19 @@ private:
     size_t seenComponents_ = 0;
 };
 
+// Stacks the children from the top of this rectangle, each `spacing` below the one before, so a
+// child that is switched off leaves no gap (a menu row hidden on a phone). The children keep their x,
+// width and height; their anchors and pivot lie on the top edge (y 0) and their height is sizeDelta.y.
+class VerticalLayoutGroup : public Component {
+public:
+    float paddingTop = 0;  // reference units
+    float spacing = 0;     // reference units
+
+    // Sets each active child's anchoredPosition.y; the layout pass calls it before placing them.
+    void Arrange() const;
+    static void Reflect(TypeBuilder<VerticalLayoutGroup>& b);
+};
+
 // Fades and locks a whole subtree.
 class CanvasGroup : public Component {
 public:

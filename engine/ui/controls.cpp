@@ -212,7 +212,16 @@ UiRect Dropdown::ItemRect(int index) const {
     if (!rect_) return {};
     const UiRect& r = rect_->rect();
     float h = itemHeight * rect_->_paintScale.y;
-    return {r.x, r.y + r.h + index * h, r.w, h};
+    float top = r.y + r.h;
+    // A list that would run off the bottom of the screen opens upward; one that fits neither way
+    // ends at the bottom edge (its first rows stay on screen when it is taller than the screen).
+    if (UiSystem* u = ui()) {
+        const float listHeight = h * static_cast<float>(options.size());
+        const float screenHeight = u->screenSize().y;
+        if (top + listHeight > screenHeight)
+            top = r.y - listHeight >= 0 ? r.y - listHeight : std::max(0.0f, screenHeight - listHeight);
+    }
+    return {r.x, top + static_cast<float>(index) * h, r.w, h};
 }
 
 void Dropdown::DrawList(const UiPainter& painter, float fontScale) {

@@ -165,5 +165,76 @@ TEST_F(SceneLoadingTest, TemplatesInstantiateWithoutParentAndRejectEscapingNames
     EXPECT_EQ(log.count(LogLevel::Error), 1);
 }
 
+// A template names its own objects with "~" paths, wherever a scene places it and under whatever
+// name; a host lays keys over any object of it through "overrides".
+constexpr const char* kPanelTemplate = R"({"object": {"name": "Panel",
+    "components": [{"type": "Probe", "label": "panel", "other": "~/Body/Knob", "peer": "~"},
+                   {"type": "EventHolder", "onFire": [{"target": "~/Body/Knob", "component": "Probe", "method": "Bump"}]}],
+    "children": [{"name": "Body", "children": [{"name": "Knob", "components": [{"type": "Probe", "label": "knob"}]}]}]}})";
+
+TEST_F(SceneLoadingTest, TemplatePathsNameTheTemplatesOwnObjectsWhereverItIsPlaced) {
+    dir.write("templates/panel.json", kPanelTemplate);
+    dir.write("scenes/one.json", R"({"objects": [
+      {"name": "Menu", "children": [{"name": "Left", "template": "panel"}, {"name": "Right", "template": "panel"}]},
+      {"name": "Panel", "template": "panel"}]})");
+    ASSERT_TRUE(world.LoadSceneNow("one"));
+    for (const char* root : {"Menu/Left", "Menu/Right", "Panel"}) {
+        GameObject* panel = world.FindByPath(root);
+        ASSERT_NE(panel, nullptr) << root;
+        Probe* p = panel->GetComponent<Probe>();
+        EXPECT_EQ(p->other, world.FindByPath(std::string(root) + "/Body/Knob")) << root;
+        EXPECT_EQ(p->peer, p) << root;
+        panel->GetComponent<EventHolder>()->onFire.Invoke();
+        EXPECT_EQ(world.FindByPath(std::string(root) + "/Body/Knob")->GetComponent<Probe>()->counter, 1) << root;
+    }
+    GameObject* made = world.Instantiate("panel", {}, {});
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->GetComponent<Probe>()->other, nullptr);
+
+    dir.write("scenes/one.json", R"({"objects": [{"name": "Solo", "components": [{"type": "Probe", "other": "~/Knob"}]}]})");
+    std::string error;
+    LogCapture log;
+    EXPECT_FALSE(world.LoadSceneNow("one", &error));
+    EXPECT_NE(error.find("not one"), std::string::npos) << error;
+}
+
+TEST_F(SceneLoadingTest, OverridesLayKeysOverTheTemplatesObjects) {
+    dir.write("templates/panel.json", kPanelTemplate);
+    dir.write("scenes/one.json", R"({"objects": [{"name": "Target", "components": [{"type": "Probe", "label": "target"}]},
+      {"name": "Host", "template": "panel", "overrides": {
+        "": {"components": [{"type": "EventHolder", "onFire": [{"target": "Target", "component": "Probe", "method": "Bump"}]}]},
+        "Body/Knob": {"active": false, "components": [{"type": "Probe", "label": "turned", "counter": 4}],
+                      "children": [{"name": "Added"}]}}}]})");
+    ASSERT_TRUE(world.LoadSceneNow("one"));
+    GameObject* knob = world.FindByPath("Host/Body/Knob");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_FALSE(knob->activeSelf());
+    EXPECT_EQ(knob->GetComponent<Probe>()->label, "turned");
+    EXPECT_EQ(knob->GetComponent<Probe>()->counter, 4);
+    EXPECT_EQ(knob->GetComponents<Probe>().size(), 1u) << "laid over, not added";
+    EXPECT_NE(world.FindByPath("Host/Body/Knob/Added"), nullptr);
+    world.FindByPath("Host")->GetComponent<EventHolder>()->onFire.Invoke();
+    EXPECT_EQ(world.FindByPath("Target")->GetComponent<Probe>()->counter, 1) << "the host's event replaced the template's";
+
+    struct Case {
+        const char* overrides;
+        const char* mentions;
+    } cases[] = {
+        {R"({"Body/Nope": {"active": false}})", "no object 'Nope'"},
+        {R"({"Body": {"components": [{"type": "Quiet"}]}})", "no component 'Quiet'"},
+        {R"({"Body": {"name": "Renamed"}})", "cannot be overridden"},
+        {R"([1])", "expected an object"},
+    };
+    for (const Case& c : cases) {
+        dir.write("scenes/two.json", std::string(R"({"objects": [{"name": "Host", "template": "panel", "overrides": )") +
+                                         c.overrides + "}]}");
+        std::string error;
+        LogCapture log;
+        EXPECT_FALSE(world.LoadSceneNow("two", &error)) << c.overrides;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        EXPECT_NE(error.find("scenes/two.json"), std::string::npos) << "names the file: " << error;
+    }
+}
+
 }  // namespace
 }  // namespace unseen::test

@@ -65,6 +65,29 @@ TEST_F(NavigationTest, SkipsDisabledAndFollowsExplicitNeighbours) {
     EXPECT_EQ(selectedName(), "A");
 }
 
+TEST_F(NavigationTest, AnExplicitNeighbourThatCannotBeSelectedPassesTheMoveOn) {
+    Button* a = get<Button>("Canvas/A");
+    Button* b = get<Button>("Canvas/B");
+    Button* c = get<Button>("Canvas/C");
+    for (Button* x : {a, b, c}) x->navigationMode = NavigationMode::Explicit;
+    a->selectOnDown = b;
+    b->selectOnDown = c;
+    obj("B")->SetActive(false);  // a row hidden on a phone
+    es->SetSelectedGameObject(obj("A"));
+    es->Navigate(MoveDirection::Down);
+    EXPECT_EQ(selectedName(), "C");
+    obj("B")->SetActive(true);
+    b->interactable = false;  // a locked row
+    frame();
+    es->SetSelectedGameObject(obj("A"));
+    es->Navigate(MoveDirection::Down);
+    EXPECT_EQ(selectedName(), "C");
+    b->selectOnDown = nullptr;  // the chain ends: the move looks by position
+    es->SetSelectedGameObject(obj("A"));
+    es->Navigate(MoveDirection::Down);
+    EXPECT_EQ(selectedName(), "C");
+}
+
 TEST_F(NavigationTest, FirstMoveWithNothingSelectedPicksAStart) {
     es->firstSelectedGameObject = obj("C");
     es->Navigate(MoveDirection::Up);
