@@ -64,6 +64,7 @@ TEST_F(LoopRunTest, TheConversationPlaysThroughAndItsActionCompletesTheObjective
     EXPECT_EQ(Field(dump, "DialogueUI", "DialogueAssign", "startNodeOverride"), 1) << "begun at the trigger's node";
     const json objective = Field(dump, "Objectives", "ObjectiveManager", "objectives")[0];
     EXPECT_TRUE(objective["completed"].get<bool>());
+    EXPECT_EQ(Field(dump, "Notifications/Pop/Text", "Text", "text"), "Keys found 1/1") << "the progress notification";
     EXPECT_TRUE(Active(dump, "Back Door/Exit Light")) << "the objective switched its objects";
     EXPECT_FALSE(Active(dump, "Back Door/Lock Lamp"));
     EXPECT_FALSE(Has(dump, "Triggers/Threshold")) << "the one-shot thought's trigger is gone";

@@ -34,7 +34,7 @@ TEST_F(PauseMenuTest, ThePauseKeyStopsTimeFreesTheCursorAndOpensTheMainPageOnRes
     EXPECT_EQ(world->time().timeScale, 0.0f);
     EXPECT_TRUE(cursorFree());
     EXPECT_TRUE(shownInMenu("Main"));
-    EXPECT_FALSE(shownInMenu("Settings"));
+    EXPECT_FALSE(shownInMenu("SettingsMenu"));
     EXPECT_EQ(selected(), world->FindByPath("PauseMenu/Menu/Main/Resume")) << "keys and gamepads act on Resume at once";
     EXPECT_TRUE(controller->disableMovement);
     EXPECT_EQ(map(), "UI_Navigation");
@@ -67,17 +67,18 @@ TEST_F(PauseMenuTest, ResumingFromTheSettingsPageClosesItAndTheNextPauseOpensThe
     menu->Pause();
     Click("Main/Settings");
     EXPECT_FALSE(shownInMenu("Main"));
-    EXPECT_TRUE(shownInMenu("Settings"));
-    EXPECT_EQ(selected(), world->FindByPath("PauseMenu/Menu/Settings/Back"));
+    EXPECT_TRUE(shownInMenu("SettingsMenu"));
+    EXPECT_EQ(selected(), world->FindByPath("PauseMenu/Menu/SettingsMenu/Panel/Left/Frame Rate/Dropdown"))
+        << "the settings menu starts keys and gamepads on its first control";
 
     PressKey("escape");
     EXPECT_FALSE(paused());
-    EXPECT_FALSE(world->FindByPath("PauseMenu/Menu/Settings")->activeSelf()) << "resuming closed the settings page";
+    EXPECT_FALSE(world->FindByPath("PauseMenu/Menu/SettingsMenu")->activeSelf()) << "resuming closed the settings page";
     EXPECT_FALSE(world->FindByPath("PauseMenu/Menu/Main")->activeSelf());
 
     PressKey("escape");
     EXPECT_TRUE(shownInMenu("Main"));
-    EXPECT_FALSE(shownInMenu("Settings"));
+    EXPECT_FALSE(shownInMenu("SettingsMenu"));
     EXPECT_EQ(selected(), world->FindByPath("PauseMenu/Menu/Main/Resume"));
 }
 
@@ -85,9 +86,9 @@ TEST_F(PauseMenuTest, BackLeavesTheSettingsPageForTheMainPage) {
     BuildLoop();
     menu->Pause();
     Click("Main/Settings");
-    Click("Settings/Back");
+    Click("SettingsMenu/Panel/Back");
     EXPECT_TRUE(shownInMenu("Main"));
-    EXPECT_FALSE(shownInMenu("Settings"));
+    EXPECT_FALSE(shownInMenu("SettingsMenu"));
     EXPECT_EQ(selected(), world->FindByPath("PauseMenu/Menu/Main/Settings"));
     EXPECT_TRUE(paused());
 }
@@ -151,9 +152,13 @@ class PauseMenuExitTest : public FlowWorld {
 protected:
     void SetUp() override {
         level["objects"].push_back({{"name", "PauseMenu"}, {"template", "pause_menu"}});
+        level["objects"].push_back({{"name", "Settings"},
+                                    {"components", {{{"type", "LocalizationManager"}},
+                                                    {{"type", "GameSettings"}, {"audioMixer", "mixer/Master"}}}}});
         std::filesystem::create_directories(content.file("templates"));
-        std::filesystem::copy_file(std::string(UNSEEN_TEST_CONTENT_DIR) + "/templates/pause_menu.json",
-                                   content.file("templates/pause_menu.json"));
+        for (const char* t : {"pause_menu.json", "settings_menu.json"})
+            std::filesystem::copy_file(std::string(UNSEEN_TEST_CONTENT_DIR) + "/templates/" + t,
+                                       content.file(std::string("templates/") + t));
         Load(1);
         Frames(1);
         pause = world->FindFirstObjectOfType<PauseMenuManager>();
