@@ -100,10 +100,8 @@ void FirstPersonController::PauseInputStep() {
         flow->SkipIntro();
     } else if (menu) {
         menu->Pause();
-    } else if (!_warnedNoPauseMenu) {
-        _warnedNoPauseMenu = true;
-        Log::Warning(world().SceneFileOf(gameObject()) + ": no PauseMenuManager in the scene; the pause input does nothing here");
     }
+    // A scene without a pause menu (the playground) leaves the press to whatever else listens for it.
 }
 
 // ---- contacts ----

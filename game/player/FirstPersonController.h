@@ -128,7 +128,6 @@ private:
     Handle<EnemyHandler> enemyHandler;
     Handle<PauseMenuManager> pauseMenuManager;
     Handle<DialogueManager> _dialogueManager;
-    bool _warnedNoPauseMenu = false;
     int nextStep = 1;
 
     PhysicsWorld* physics_ = nullptr;

@@ -29,7 +29,8 @@ void LoopWorld::BuildLoop(const Options& options) {
     roots.push_back({{"name", "PauseMenu"}, {"template", "pause_menu"}});
     // What the settings page's controls call.
     roots.push_back({{"name", "Settings"},
-                     {"components", {{{"type", "LocalizationManager"}}, {{"type", "GameSettings"}, {"audioMixer", "mixer/Master"}}}}});
+                     {"components",
+                      {{{"type", "LocalizationManager"}}, {{"type", "GameSettings"}, {"audioMixer", "mixer/Master"}}}}});
     roots.push_back(Json::parse(R"({"name": "Enemy", "tag": "Enemy", "layer": 9, "position": [0, 0, 30], "components": [
         {"type": "CapsuleCollider", "isTrigger": true, "radius": 0.4, "height": 2.4, "center": [0, 1.2, 0]},
         {"type": "NavMeshAgent"}, {"type": "EnemyAI", "player": "Player"}]})"));
