@@ -2,11 +2,11 @@
 // Where an animator's curves write: every curve of every clip its controller uses, resolved once
 // against the animated object and its children. Properties a playing clip does not key return to
 // the value they had when bound, as with write-defaults in other engines.
-#include <array>
 #include <string>
 #include <vector>
 
 #include "engine/anim/animator_playback.h"
+#include "engine/anim/curve_target.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
@@ -26,23 +26,9 @@ public:
     size_t size() const { return bindings_.size(); }
 
 private:
-    enum class Kind { Position, Euler, Scale, Float, Bool, Vec2, Vec3, Color };
-    struct Binding {
-        Kind kind = Kind::Float;
-        Handle<GameObject> object;  // transform kinds
-        Handle<Component> component;  // field kinds
-        void* address = nullptr;
-        int first = 0;
-        int count = 1;
-        int components = 3;  // of the whole value
-        std::array<float, 4> rest{};  // the whole value when bound
-    };
+    using Binding = CurveTarget;
 
     int findOrAdd(const Binding& b);
-    bool resolve(const AnimationCurve& curve, GameObject& root, const TypeRegistry& registry, Binding& out,
-                 std::string& why) const;
-    static void Read(const Binding& b, float* full);
-    static void Write(const Binding& b, const float* full);
 
     std::vector<Binding> bindings_;
     std::vector<int> motionSlot_;     // per state motion (flattened): clip slot

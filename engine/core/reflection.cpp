@@ -23,6 +23,11 @@ std::string_view JsonTypeName(const Json& v) {
     }
 }
 
+// Out of line: inlined into every list codec, GCC 12 warns about the concatenation (a false alarm).
+std::string IndexedError(size_t index, const std::string& message) {
+    return "[" + std::to_string(index) + "]: " + message;
+}
+
 // ---- TypeInfo ----
 
 const FieldInfo* TypeInfo::findField(std::string_view n) const {

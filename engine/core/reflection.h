@@ -121,6 +121,8 @@ bool ReadObjectReference(const Json& v, ReadContext& ctx, std::string& error,
 // The first component on the object for which `matches` holds.
 Component* FindComponentMatching(GameObject* object, bool (*matches)(Component*));
 std::string_view JsonTypeName(const Json& v);
+// "[i]: message", for an element of a list.
+std::string IndexedError(size_t index, const std::string& message);
 [[noreturn]] void ThrowUnregisteredBase(const std::string& type, const char* baseTypeId);
 
 #define UNSEEN_SIMPLE_CODEC(T)                                                            \
@@ -169,7 +171,7 @@ struct FieldCodec<std::vector<T>> {
                 if (!FieldCodec<bool>::Read(b, v[i], ctx, error)) return false;
                 out[i] = b;
             } else if (!FieldCodec<T>::Read(out[i], v[i], ctx, error)) {
-                error = "[" + std::to_string(i) + "]: " + error;
+                error = IndexedError(i, error);
                 return false;
             }
         }

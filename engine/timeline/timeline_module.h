@@ -4,8 +4,9 @@
 
 namespace unseen {
 
-// Timeline players and the loader for timelines.
+// TimelinePlayer.
 void RegisterTimelineTypes(TypeRegistry& registry);
+// The timeline system and the loader for timelines (*.timeline.json).
 void InstallTimeline(ModuleContext& context);
 
 }  // namespace unseen

@@ -110,7 +110,8 @@ void EventSystem::Cancel() {
         ui()->openDropdown()->Hide();
         return;
     }
-    if (Selectable* s = selected(); s && s->isActiveAndEnabled()) s->OnCancel();
+    if (Selectable* s = selected(); s && s->isActiveAndEnabled() && s->OnCancel()) return;
+    unusedCancel.Raise();
 }
 
 Selectable* EventSystem::handlerAt(Vec2 p) const {

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflection.h"
+#include "engine/core/signal.h"
 #include "engine/ui/controls.h"
 
 namespace unseen {
@@ -34,7 +35,10 @@ public:
     // A stick or a 2D action: the dominant axis past half deflection (y up, as sticks report).
     void Navigate(Vec2 direction);
     void Submit();
+    // An open dropdown closes, else the selected control may use it; a cancel nothing used is
+    // raised as `unusedCancel` (a menu page goes back).
     void Cancel();
+    Signal<> unusedCancel;
 
     // Screen pixels, top-left origin.
     void PointerMove(int pointerId, Vec2 position);

@@ -14,12 +14,6 @@ namespace {
 
 const char* kRun = "--headless --fixed-dt 0.0167 --log-level info ";
 
-nlohmann::json FindObject(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return o;
-    return {};
-}
-
 std::vector<std::string> Lines(const std::string& output, const std::string& prefix) {
     std::vector<std::string> out;
     std::istringstream in(output);

@@ -10,12 +10,6 @@
 namespace unseen::test {
 namespace {
 
-nlohmann::json FindObject(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return o;
-    return {};
-}
-
 struct PlaygroundRun {
     TempDir dir;
     nlohmann::json dump;

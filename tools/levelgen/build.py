@@ -423,7 +423,7 @@ def light_object(w, name, x, y, z, colour, intensity, rng, state, fixture):
     if fixture == "ceiling":
         obj["components"] = [renderer(w.prop_mesh("ceiling_lamp"), "props_atlas")]
         light["position"] = [0, -0.62, 0]
-    if name not in ("FireGlow", "Moonlight", "Candles"):
+    if name not in ("FireGlow", "Candles"):
         light["children"] = [{"name": "Bulb", "components": [renderer(w.prop_mesh("bulb"), "props_atlas", emission=(colour, 1.6))]}]
     return obj
 

@@ -302,7 +302,6 @@ PAINTINGS = [
 # Lights. "on": lit at the start; "off": the lamp hangs dark (its Light child inactive) until the
 # story switches it on. (name, room or None for outdoors, x, y, z, colour, intensity, range, state, fixture)
 WARM = (1.0, 0.72, 0.45)
-COLD = (0.6, 0.7, 1.0)
 LIGHTS = [
     ("CeilingLamp", "Hall", 0.0, 3.0, 1.5, WARM, 1.6, 6.5, "off", "ceiling"),
     ("CeilingLamp", "LivingRoom", -5.0, 3.0, 3.5, WARM, 2.2, 7.5, "off", "ceiling"),
@@ -324,7 +323,6 @@ LIGHTS = [
     ("PorchLight", None, 0.0, 2.7, -0.5, WARM, 2.2, 7.0, "on", None),
     ("BackPorchLight", None, 0.0, 2.6, 12.5, (0.9, 0.8, 0.6), 1.4, 6.0, "on", None),
     ("BarnLamp", None, 12.2, 3.5, 22.6, (0.9, 0.8, 0.6), 2.6, 10.0, "on", None),
-    ("Moonlight", None, -10.0, 14.0, 30.0, COLD, 0.9, 40.0, "on", None),
 ]
 
 # Named places the story stages things at: (name, x, y, z, yaw)
