@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/accessibility.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -142,7 +143,8 @@ void GlRenderer::RenderFrame(World& world, int width, int height) {
         stats_.submitMs = MsSince(t1);
     }
     auto t2 = Clock::now();
-    postProcess(look, static_cast<float>(world.time().unscaledTime));
+    // Under reduced motion the grain stands still: a fixed pattern, not a 60 Hz shimmer.
+    postProcess(look, IsReducedMotion(world.services()) ? 0.0f : static_cast<float>(world.time().unscaledTime));
     overlay_.DrawScreenQuads(width, height);
     overlay_.Clear();
     stats_.submitMs += MsSince(t2);

@@ -21,7 +21,7 @@ public:
     static constexpr int kFirstTouchPointer = 1;
     static constexpr int kMaxPointers = 16;  // ids 0..15; others are ignored
 
-    GameObject* firstSelectedGameObject = nullptr;
+    Handle<GameObject> firstSelectedGameObject;
     bool sendNavigationEvents = true;
 
     // The first enabled event system of the world, or null.
@@ -58,7 +58,8 @@ public:
     // The control a pointer holds (null when up, or pressing nothing that takes presses).
     Selectable* pressedBy(int pointerId) const;
 
-    // Where automatic navigation goes from `from` (null: nothing there).
+    // Where a move from `from` goes (null: nothing there): its explicit neighbour, passed on past
+    // neighbours that cannot be selected now, else the nearest element that way.
     Selectable* FindNeighbour(const Selectable& from, MoveDirection direction) const;
 
     void OnEnable() override;

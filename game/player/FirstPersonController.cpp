@@ -49,6 +49,8 @@ void FirstPersonController::Start() {
 }
 
 void FirstPersonController::Update() {
+    // The required parts; one removed while the game runs reads as absent and the body stands still.
+    if (!_controller || !_input || !_playerAnimator) return;
     if (disableMovement) {
         _animationTargetSpeed = 0;
         SetAnimationMovement();
@@ -60,7 +62,7 @@ void FirstPersonController::Update() {
 }
 
 void FirstPersonController::LateUpdate() {
-    if (!disableMovement) CameraRotation();
+    if (!disableMovement && _input) CameraRotation();
 }
 
 bool FirstPersonController::IsCurrentDeviceMouse() const {
@@ -131,7 +133,7 @@ void FirstPersonController::CameraRotation() {
     _cameraTargetPitch += look.y * RotationSpeed_Y * factor;
     _rotationVelocity = look.x * RotationSpeed_X * factor;
     _cameraTargetPitch = ClampAngle(_cameraTargetPitch, BottomClamp, TopClamp);
-    CameraTarget->transform().setLocalRotation(Quat::Euler(_cameraTargetPitch, 0.0f, 0.0f));
+    if (GameObject* pivot = CameraTarget.get()) pivot->transform().setLocalRotation(Quat::Euler(_cameraTargetPitch, 0.0f, 0.0f));
     transform().Rotate(Vec3::up(), _rotationVelocity);
 }
 
@@ -153,7 +155,7 @@ void FirstPersonController::InvertCameraMovement(bool invertX, bool invertY) {
 }
 
 void FirstPersonController::PlayStepSound() {
-    if (!_audioSource || !Grounded || _input->move == Vec2{}) return;
+    if (!_audioSource || !_input || !Grounded || _input->move == Vec2{}) return;
     if (stepA && nextStep == 1) {
         _audioSource->PlayOneShot(stepA);
         nextStep = 2;
@@ -216,28 +218,28 @@ void FirstPersonController::Reflect(TypeBuilder<FirstPersonController>& b) {
         .field("CameraTarget", &C::CameraTarget)
         .field("TopClamp", &C::TopClamp)
         .field("BottomClamp", &C::BottomClamp)
-        .field("disableMovement", &C::disableMovement)
-        .field("_cameraTargetPitch", &C::_cameraTargetPitch)
-        .field("_speed", &C::_speed)
-        .field("_rotationVelocity", &C::_rotationVelocity)
-        .field("_verticalVelocity", &C::_verticalVelocity)
-        .field("_terminalVelocity", &C::_terminalVelocity)
-        .field("enableMotion", &C::enableMotion)
-        .field("_jumpTimeoutDelta", &C::_jumpTimeoutDelta)
-        .field("_animatorSpeedValue", &C::_animatorSpeedValue)
-        .field("_animationTargetSpeed", &C::_animationTargetSpeed)
-        .field("_camRotationMult", &C::_camRotationMult)
-        .field("_isMobile", &C::_isMobile)
-        .field("_playerInput", &C::_playerInput)
-        .field("_controller", &C::_controller)
-        .field("_input", &C::_input)
-        .field("_playerAnimator", &C::_playerAnimator)
-        .field("_audioSource", &C::_audioSource)
-        .field("platformManager", &C::platformManager)
+        .state("disableMovement", &C::disableMovement)
+        .state("_cameraTargetPitch", &C::_cameraTargetPitch)
+        .state("_speed", &C::_speed)
+        .state("_rotationVelocity", &C::_rotationVelocity)
+        .state("_verticalVelocity", &C::_verticalVelocity)
+        .state("_terminalVelocity", &C::_terminalVelocity)
+        .state("enableMotion", &C::enableMotion)
+        .state("_jumpTimeoutDelta", &C::_jumpTimeoutDelta)
+        .state("_animatorSpeedValue", &C::_animatorSpeedValue)
+        .state("_animationTargetSpeed", &C::_animationTargetSpeed)
+        .state("_camRotationMult", &C::_camRotationMult)
+        .state("_isMobile", &C::_isMobile)
+        .state("_playerInput", &C::_playerInput)
+        .state("_controller", &C::_controller)
+        .state("_input", &C::_input)
+        .state("_playerAnimator", &C::_playerAnimator)
+        .state("_audioSource", &C::_audioSource)
+        .state("platformManager", &C::platformManager)
         .field("_touchControls", &C::_touchControls)
         .field("stepA", &C::stepA)
         .field("stepB", &C::stepB)
-        .field("nextStep", &C::nextStep)
+        .state("nextStep", &C::nextStep)
         .method("PlayStepSound", &C::PlayStepSound)
         .method("DisableMovement", &C::DisableMovement)
         .method("EnableMovement", &C::EnableMovement)

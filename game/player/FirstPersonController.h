@@ -24,34 +24,34 @@ class Screen;
 class FirstPersonController : public Component {
 public:
     // Player
-    float MoveSpeed = 4.0f;
-    float SprintSpeed = 6.0f;
-    float RotationSpeed = 1.0f;  // written by the settings; the steps here read the per-axis speeds
-    float RotationSpeed_Y = 1.0f;
-    float RotationSpeed_X = 1.0f;
-    float SpeedChangeRate = 10.0f;
-    float JumpHeight = 1.2f;
-    float Gravity = -15.0f;
-    float JumpTimeout = 0.1f;
+    float MoveSpeed = 4.0f;        // walking speed, m/s
+    float SprintSpeed = 6.0f;      // sprinting speed, m/s
+    float RotationSpeed = 1.0f;    // written by the settings; the steps here read the per-axis speeds
+    float RotationSpeed_Y = 1.0f;  // pitch, degrees per unit of look.y (per frame for a mouse, per second for a stick)
+    float RotationSpeed_X = 1.0f;  // yaw, degrees per unit of look.x, same units
+    float SpeedChangeRate = 10.0f; // how fast the speed approaches its target, per second
+    float JumpHeight = 1.2f;       // m
+    float Gravity = -15.0f;        // vertical acceleration, m/s² (negative is down)
+    float JumpTimeout = 0.1f;      // after landing, before the next jump is allowed, s
     // Player Grounded
-    bool Grounded = true;
-    float GroundedOffset = -0.14f;
-    float GroundedRadius = 0.5f;
-    LayerMask GroundLayers;
+    bool Grounded = true;          // result of the last ground check
+    float GroundedOffset = -0.14f; // the check sphere's centre lies this far below the body's origin, m
+    float GroundedRadius = 0.5f;   // radius of the check sphere, m
+    LayerMask GroundLayers;        // layers that count as ground
     // Camera
-    GameObject* CameraTarget = nullptr;
-    float TopClamp = 90.0f;
-    float BottomClamp = -90.0f;
+    Handle<GameObject> CameraTarget;  // the camera pivot; its local rotation receives the pitch
+    float TopClamp = 90.0f;           // upper bound of the pitch, degrees
+    float BottomClamp = -90.0f;       // lower bound of the pitch, degrees
 
-    bool disableMovement = false;  // runtime
+    bool disableMovement = false;  // runtime: no movement, gravity or camera turning
     bool enableMotion = true;      // runtime: false while reduced motion is on
 
-    GameObject* _touchControls = nullptr;
+    Handle<GameObject> _touchControls;  // the on-screen touch controls, hidden and shown on phones
     // Step Sounds
     std::shared_ptr<AudioClip> stepA;
     std::shared_ptr<AudioClip> stepB;
 
-    static constexpr float _threshold = 0.01f;
+    static constexpr float _threshold = 0.01f;  // smallest squared look input that turns the camera
 
     void Awake() override;
     void Start() override;
@@ -92,22 +92,22 @@ private:
     void SetTouchControlsShown(bool shown);
     void SwitchActionMap(const char* map);
 
-    float _cameraTargetPitch = 0;
-    float _speed = 0;
-    float _rotationVelocity = 0;
-    float _verticalVelocity = 0;
-    float _terminalVelocity = 53.0f;
-    float _jumpTimeoutDelta = 0;
-    float _animatorSpeedValue = 0;
-    float _animationTargetSpeed = 0;
-    float _camRotationMult = 1.0f;
+    float _cameraTargetPitch = 0;      // degrees
+    float _speed = 0;                  // horizontal, m/s
+    float _rotationVelocity = 0;       // yaw of the last camera step, degrees
+    float _verticalVelocity = 0;       // m/s, up positive
+    float _terminalVelocity = 53.0f;   // no gravity is added at or above this upward speed, m/s
+    float _jumpTimeoutDelta = 0;       // s
+    float _animatorSpeedValue = 0;     // 0 standing to 1 sprinting
+    float _animationTargetSpeed = 0;   // 0, 0.5 or 1
+    float _camRotationMult = 1.0f;     // factor on stick look input, from the platform manager
     bool _isMobile = false;
-    PlayerInput* _playerInput = nullptr;
-    CharacterController* _controller = nullptr;
-    PlayerInputs* _input = nullptr;
-    Animator* _playerAnimator = nullptr;
-    AudioSource* _audioSource = nullptr;
-    PlatformManager* platformManager = nullptr;
+    Handle<PlayerInput> _playerInput;
+    Handle<CharacterController> _controller;
+    Handle<PlayerInputs> _input;
+    Handle<Animator> _playerAnimator;
+    Handle<AudioSource> _audioSource;
+    Handle<PlatformManager> platformManager;
     // The interactable the player stands at; set by the contact steps that come with the scene
     // triggers (a weak reference: a destroyed trigger counts as absent).
     Handle<EventTrigger> _interactableNearPlayer;

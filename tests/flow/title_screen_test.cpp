@@ -107,7 +107,7 @@ TEST_F(TitleScreenTest, PagesOpenOneAtATimeAndCancelGoesBackToTheEntryThatLeft) 
 
     world->FindByPath("Title/Main/Menu/Settings")->GetComponent<Button>()->Press();
     EXPECT_TRUE(shown("Title/SettingsMenu"));
-    world->FindByPath("Title/SettingsMenu/Back")->GetComponent<Button>()->Press();
+    world->FindByPath("Title/SettingsMenu/Panel/Back")->GetComponent<Button>()->Press();
     EXPECT_TRUE(shown("Title/Main"));
 }
 
