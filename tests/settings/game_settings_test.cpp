@@ -174,12 +174,13 @@ TEST_F(GameSettingsTest, BothResolutionFormsApplyAndReadBackEitherWay) {
     } cases[] = {{"1600x900", 4}, {"1366x768", 3}, {"1440x900", 4}, {"3000x2000", 8}, {"1024x600", 0}};
     for (const auto& c : cases) {
         prefs->SetString("resolutionSetting", c.stored);
-        menuResolution->SetValueWithoutNotify(7);
-        GameObject* host = &settings()->gameObject();
-        // A new scene's settings object: Start fills the menu again.
-        world->Destroy(host);
+        // A new scene's settings object and menu: Start fills the menu again.
+        world->Destroy(&settings()->gameObject());
+        world->Destroy(world->FindByPath("SettingsMenu"));
         world->FlushDestroyed();
-        BuildWithoutPlayer(SettingsObject());
+        BuildWithoutPlayer(SettingsObject() + ", " + MenuObject(false));
+        menuResolution = At<Dropdown>(Menu("Left/Resolution/Dropdown"));
+        menuResolution->SetValueWithoutNotify(7);
         Frames(1);
         EXPECT_EQ(menuResolution->value, c.shown) << c.stored;
         s = settings();

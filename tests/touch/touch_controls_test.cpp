@@ -7,7 +7,7 @@ namespace unseen::test {
 namespace {
 
 constexpr float kStickRange = 110;  // the template's joystickRange, canvas units
-constexpr float kLookMultiplier = 0.2f;  // the template's look area magnitudeMultiplier
+constexpr float kLookMultiplier = 0.05f;  // the template's look area magnitudeMultiplier
 
 class TouchControls : public TouchWorld {
 protected:
