@@ -74,7 +74,8 @@ bool SceneBuilder::BuildFromJson(const Json& doc, const std::string& fileLabel,
     };
     if (!doc.is_object()) return fail(file_ + ": expected an object with \"objects\"");
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "name" && it.key() != "objects") return fail(file_ + ": unknown key '" + it.key() + "'");
+        if (it.key() != "name" && it.key() != "objects" && it.key() != "notes")
+            return fail(file_ + ": unknown key '" + it.key() + "'");
     if (!doc.contains("objects") || !doc["objects"].is_array()) return fail(file_ + ": \"objects\" must be a list");
     for (const Json& entry : doc["objects"]) {
         std::string err;
@@ -186,7 +187,7 @@ bool SceneBuilder::applyObjectKeys(GameObject& o, const Json& entry, const std::
         const std::string& key = it.key();
         const Json& v = it.value();
         std::string err;
-        if (key == "name" || key == "components" || key == "children") continue;
+        if (key == "name" || key == "components" || key == "children" || key == "notes") continue;  // notes: for authors
         if (key == "tag") {
             if (!v.is_string()) return fail(key, "expected a text");
             o.tag_ = v.get<std::string>();

@@ -500,6 +500,13 @@ bool World::loadSceneNowImpl(const std::string& nameOrIndex, std::string* error)
     return true;
 }
 
+std::string World::SceneFileOf(const GameObject& object) const {
+    const Scene* scene = object.scene() ? object.scene() : activeScene_.get();
+    if (!scene) return "<no scene>";
+    if (const SceneInfo* info = sceneList_.At(scene->buildIndex())) return info->file;
+    return scene->name().empty() ? "<unnamed scene>" : scene->name();
+}
+
 void World::teardownScene() {
     for (GameObject* root : std::vector<GameObject*>(activeScene_->roots_)) Destroy(root);
     FlushDestroyed();

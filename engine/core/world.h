@@ -97,6 +97,9 @@ public:
     void LoadScene(const std::string& name);
     void LoadScene(int buildIndex);
     Scene* activeScene() const { return activeScene_.get(); }
+    // The content file of the scene an object belongs to ("scenes/x.json"), else the scene's name,
+    // for messages about bad content.
+    std::string SceneFileOf(const GameObject& object) const;
     const std::vector<GameObject*>& persistentRoots() const { return persistent_->roots_; }
 
     // ---- application ----

@@ -82,6 +82,11 @@ void SdlWindow::pollEvents() {
         hub_.Dispatch(e);
         if (e.type == SDL_QUIT) {
             world_.Quit();
+        } else if (e.type == SDL_APP_WILLENTERBACKGROUND) {
+            // A phone sending the app away counts as losing focus (the game pauses itself).
+            world_.SetApplicationFocus(false);
+        } else if (e.type == SDL_APP_DIDENTERFOREGROUND) {
+            world_.SetApplicationFocus(true);
         } else if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world_.SetApplicationFocus(true);
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world_.SetApplicationFocus(false);

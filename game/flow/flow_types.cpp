@@ -5,6 +5,7 @@
 #include "game/flow/MobileDisableAutoSwitchControls.h"
 #include "game/flow/MobileElementDisabler.h"
 #include "game/flow/MobileManager.h"
+#include "game/flow/PauseMenuManager.h"
 #include "game/flow/PlatformManager.h"
 #include "game/flow/SetPhysicsLayersMatrix.h"
 #include "game/flow/StartScreenManager.h"
@@ -14,6 +15,7 @@ namespace unseen {
 
 void RegisterFlowTypes(TypeRegistry& registry) {
     registry.Component<GameManager>("GameManager");
+    registry.Component<PauseMenuManager>("PauseMenuManager");
     registry.Component<PlatformManager>("PlatformManager");
     registry.Component<MobileManager>("MobileManager");
     registry.Component<MobileElementDisabler>("MobileElementDisabler");

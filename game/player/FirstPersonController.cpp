@@ -6,18 +6,29 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/dialogue/dialogue_runtime.h"
 #include "engine/input/input_action.h"
 #include "engine/input/player_input.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/screen.h"
+#include "game/enemy/EnemyAI.h"
+#include "game/enemy/EnemyHandler.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/PauseMenuManager.h"
 #include "game/flow/PlatformManager.h"
 #include "game/player/PlayerInputs.h"
+#include "game/story/DialogueManager.h"
+#include "game/story/EventTrigger.h"
 
 namespace unseen {
 
 void FirstPersonController::Awake() {
     platformManager = world().FindFirstObjectOfType<PlatformManager>();
+    gameManager = Handle<GameManager>(world().FindFirstObjectOfType<GameManager>());
+    enemyHandler = Handle<EnemyHandler>(world().FindFirstObjectOfType<EnemyHandler>());
+    pauseMenuManager = Handle<PauseMenuManager>(world().FindFirstObjectOfType<PauseMenuManager>());
+    _dialogueManager = Handle<DialogueManager>(world().FindFirstObjectOfType<DialogueManager>());
     _controller = GetComponent<CharacterController>();
     _input = GetComponent<PlayerInputs>();
     _playerInput = GetComponent<PlayerInput>();
@@ -57,6 +68,63 @@ void FirstPersonController::Update() {
         Move();
     }
     GroundedCheck();
+    InteractionStep();
+    PauseInputStep();
+}
+
+void FirstPersonController::InteractionStep() {
+    if (_input->interact) {
+        const bool dialogueRunning = DialogueRuntime::Instance().isActive();
+        EventTrigger* interactable = _interactableNearPlayer.get();
+        if (interactable && !dialogueRunning) {
+            interactable->BeginInteraction();
+        } else if (dialogueRunning) {
+            if (DialogueManager* dialogue = _dialogueManager.get()) dialogue->NextByInput();
+        }
+    }
+    _input->interact = false;  // a press that finds nothing to do is not kept for later
+}
+
+void FirstPersonController::PauseInputStep() {
+    if (!_input->pause) return;
+    _input->pause = false;
+    GameManager* flow = gameManager.get();
+    PauseMenuManager* menu = pauseMenuManager.get();
+    // A paused game resumes first: the game also pauses itself (focus lost during the intro, say),
+    // and the press that resumes must not go to the intro's skip instead.
+    if (menu && menu->gameIsPaused) {
+        menu->Resume();
+    } else if (flow && flow->isIntroPlaying) {
+        flow->SkipIntro();
+    } else if (menu) {
+        menu->Pause();
+    } else if (!_warnedNoPauseMenu) {
+        _warnedNoPauseMenu = true;
+        Log::Warning(world().SceneFileOf(gameObject()) + ": no PauseMenuManager in the scene; the pause input does nothing here");
+    }
+}
+
+// ---- contacts ----
+
+namespace {
+constexpr const char* kEnemyTag = "Enemy";
+}
+
+void FirstPersonController::OnTriggerEnter(Collider& other) {
+    GameObject& object = other.gameObject();
+    if (object.CompareTag(EventTrigger::kInteractableTag))
+        _interactableNearPlayer = Handle<EventTrigger>(object.GetComponent<EventTrigger>());
+    if (object.CompareTag(kEnemyTag)) {
+        DisableMovement();
+        if (EnemyHandler* handler = enemyHandler.get())
+            if (EnemyAI* enemy = handler->enemy.get()) enemy->StopChase();
+        if (GameManager* flow = gameManager.get()) flow->BeginGameOver();
+    }
+}
+
+void FirstPersonController::OnTriggerExit(Collider& other) {
+    // Leaving any interactable's volume forgets the one remembered, even while inside another.
+    if (other.gameObject().CompareTag(EventTrigger::kInteractableTag)) _interactableNearPlayer.reset();
 }
 
 void FirstPersonController::LateUpdate() {
@@ -231,8 +299,13 @@ void FirstPersonController::Reflect(TypeBuilder<FirstPersonController>& b) {
         .field("_playerInput", &C::_playerInput)
         .field("_controller", &C::_controller)
         .field("_input", &C::_input)
+        .state("_interactableNearPlayer", &C::_interactableNearPlayer)
+        .state("gameManager", &C::gameManager)
+        .state("enemyHandler", &C::enemyHandler)
+        .state("pauseMenuManager", &C::pauseMenuManager)
         .field("_playerAnimator", &C::_playerAnimator)
         .field("_audioSource", &C::_audioSource)
+        .state("_dialogueManager", &C::_dialogueManager)
         .field("platformManager", &C::platformManager)
         .field("_touchControls", &C::_touchControls)
         .field("stepA", &C::stepA)

@@ -14,8 +14,12 @@ class Animator;
 class AudioClip;
 class AudioSource;
 class CharacterController;
+class DialogueManager;
+class EnemyHandler;
 class EventTrigger;
+class GameManager;
 class PhysicsWorld;
+class PauseMenuManager;
 class PlatformManager;
 class PlayerInput;
 class PlayerInputs;
@@ -57,6 +61,8 @@ public:
     void Start() override;
     void Update() override;
     void LateUpdate() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
 
     void InvertCameraMovement(bool invertX, bool invertY);
     void PlayStepSound();
@@ -68,6 +74,8 @@ public:
     void ResumeActions();
     // An interactable going away makes the player forget it.
     void DisabledInteractable();
+    // The interactable the player stands at, or null (a destroyed one counts as absent).
+    EventTrigger* interactableNearPlayer() const { return _interactableNearPlayer.get(); }
 
     static float ClampAngle(float lfAngle, float lfMin, float lfMax);
     // The three-decimal rounding of the speed, halves to the even neighbour.
@@ -91,6 +99,9 @@ private:
     void CameraRotation();
     void SetTouchControlsShown(bool shown);
     void SwitchActionMap(const char* map);
+    // After the ground check: what the interact and pause presses do; each press is used up.
+    void InteractionStep();
+    void PauseInputStep();
 
     float _cameraTargetPitch = 0;
     float _speed = 0;
@@ -108,9 +119,16 @@ private:
     Animator* _playerAnimator = nullptr;
     AudioSource* _audioSource = nullptr;
     PlatformManager* platformManager = nullptr;
-    // The interactable the player stands at; set by the contact steps that come with the scene
-    // triggers (a weak reference: a destroyed trigger counts as absent).
+    // The interactable whose volume the player entered last (a weak reference: a destroyed
+    // trigger counts as absent).
     Handle<EventTrigger> _interactableNearPlayer;
+    // The scene's managers the interaction, pause-input and contact steps reach (found when created;
+    // each may be absent, and the step that needs one then does nothing).
+    Handle<GameManager> gameManager;
+    Handle<EnemyHandler> enemyHandler;
+    Handle<PauseMenuManager> pauseMenuManager;
+    Handle<DialogueManager> _dialogueManager;
+    bool _warnedNoPauseMenu = false;
     int nextStep = 1;
 
     PhysicsWorld* physics_ = nullptr;
