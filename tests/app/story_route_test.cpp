@@ -46,9 +46,10 @@ TEST_P(StoryRouteTest, PlaysFromTheTitleToItsAchievement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Level, StoryRouteTest,
-                         ::testing::Values(StoryRoute{"ending_b", "EndingB"}, StoryRoute{"ending_c", "EndingC"},
+                         ::testing::Values(StoryRoute{"ending_a", "EndingA"}, StoryRoute{"ending_b", "EndingB"}, StoryRoute{"ending_c", "EndingC"},
                                            StoryRoute{"caught", "Caught"}, StoryRoute{"feat_art", "ArtChallenge"},
-                                           StoryRoute{"feat_cats", "Cats"}, StoryRoute{"feat_bombardiro", "Bombardiro"}),
+                                           StoryRoute{"feat_cats", "Cats"}, StoryRoute{"feat_bombardiro", "Bombardiro"},
+                                           StoryRoute{"feat_job", "Job"}),
                          [](const auto& info) { return std::string(info.param.route); });
 
 }  // namespace
