@@ -21,7 +21,7 @@
 namespace unseen::test {
 namespace {
 
-constexpr const char* kDialogue = "dialogues/level.json";
+constexpr const char* kDialogue = "dialogues/alder_lane.json";
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
