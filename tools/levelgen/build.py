@@ -9,6 +9,7 @@ from . import layout as L
 from .mesh import Mesh, box, rot_y
 from .props import PROPS
 from .textures import atlas_cell
+from .zones import OUTSIDE, Zones
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -44,6 +45,22 @@ class Writer:
             PROPS[kind][0]().write_glb(os.path.join(CONTENT, rel))
             self.props_written.add(kind)
         return rel
+
+
+class ByRoom:
+    """Meshes kept apart by the room they face, so each is lit by that room's lamps (and the yard's)
+    only; a building with glass walls keeps one."""
+
+    def __init__(self, single=False):
+        self.single = single
+        self.meshes = {}
+
+    def get(self, room):
+        key = None if self.single or room is None else room.name
+        return self.meshes.setdefault(key, Mesh())
+
+    def empty(self):
+        return all(m.empty() for m in self.meshes.values())
 
 
 def renderer(mesh_path, texture, colour=(1, 1, 1, 1), emission=None):
@@ -187,10 +204,10 @@ def build_walls(building, storey_index, rooms, exterior, windows, trim, collider
                         uvv = lambda y, r=room: (r.y + r.height - y) / r.height
                     else:
                         yb2 = yb
-                        target = windows if glass_walls else exterior
+                        target = windows.get(None) if glass_walls else exterior
                         uvv = lambda y: -y / WALL_TEXTURE_SPAN
                     if room and glass_walls:
-                        target = windows
+                        target = windows.get(room)
                     pts = [point(s, yb2, side * h), point(e, yb2, side * h), point(e, ya, side * h), point(s, ya, side * h)]
                     uvs = [(s / WALL_TEXTURE_SPAN, uvv(yb2)), (e / WALL_TEXTURE_SPAN, uvv(yb2)),
                            (e / WALL_TEXTURE_SPAN, uvv(ya)), (s / WALL_TEXTURE_SPAN, uvv(ya))]
@@ -202,7 +219,7 @@ def build_walls(building, storey_index, rooms, exterior, windows, trim, collider
             probe_rooms = [next((r for r in rooms if r.contains(*(lambda p: (p[0], p[2], p[1]))(point(c, y0 + 0.5, sd * (h + 0.05))))), None)
                            for sd in (1, -1)]
             room = probe_rooms[0] or probe_rooms[1]
-            target = windows if glass_walls else (room.walls_mesh if room else exterior)
+            target = windows.get(room) if glass_walls else (room.walls_mesh if room else exterior)
             ya, yb = y0 + sill, y0 + otop
             span = WALL_TEXTURE_SPAN
             for s, direction in ((c - w / 2, 1), (c + w / 2, -1)):
@@ -219,13 +236,43 @@ def build_walls(building, storey_index, rooms, exterior, windows, trim, collider
                 g = [point(c - w / 2, yb, 0), point(c + w / 2, yb, 0), point(c + w / 2, ya, 0), point(c - w / 2, ya, 0)]
                 uvs = [(0, 0), (1, 0), (1, 1), (0, 1)]
                 normal = (0, 0, 1) if axis == "x" else (1, 0, 0)
-                windows.quad(*g, uvs, normal=normal)
-                windows.quad(*g, uvs, normal=(-normal[0], 0, -normal[2]))
+                windows.get(room).quad(*g, uvs, normal=normal)
+                windows.get(room).quad(*g, uvs, normal=(-normal[0], 0, -normal[2]))
                 cell = atlas_cell("wood_white")
                 bars = [(c - 0.03, c + 0.03, ya, yb), (c - w / 2, c + w / 2, (ya + yb) / 2 - 0.03, (ya + yb) / 2 + 0.03)]
                 for s0, s1, b0, b1 in bars:
                     lo, hi = point(s0, b0, -0.03), point(s1, b1, 0.03)
-                    box(trim, [min(lo[i], hi[i]) for i in range(3)], [max(lo[i], hi[i]) for i in range(3)], cell)
+                    box(trim.get(room), [min(lo[i], hi[i]) for i in range(3)], [max(lo[i], hi[i]) for i in range(3)], cell)
+
+
+def record_openings(zones, building, storey_index, rooms, rooms_below):
+    """The storey's doorways and windows, the stairwell down to the storey below, and glass walls,
+    as openings between the zones on their two sides."""
+    storey = building["storeys"][storey_index]
+    y0 = storey["y"]
+    h = L.T / 2
+    for axis, fixed, a, b, openings in storey["walls"]:
+        def point(s, y, off):
+            return (s, y, fixed + off) if axis == "x" else (fixed + off, y, s)
+        for c, w, sill, top in openings:
+            sides = []
+            for sd in (1, -1):
+                probe = point(c, y0 + 0.5, sd * (h + 0.05))
+                sides.append(next((r for r in rooms if r.contains(probe[0], probe[2], probe[1])), None))
+            lo, hi = point(c - w / 2, y0 + sill, 0), point(c + w / 2, y0 + top, 0)
+            zones.add_opening([min(lo[i], hi[i]) for i in range(3)], [max(lo[i], hi[i]) for i in range(3)], *sides)
+    for room in rooms:
+        for hx0, hz0, hx1, hz1 in room.floor_holes:
+            cx, cz = (hx0 + hx1) / 2, (hz0 + hz1) / 2
+            below = next((r for r in rooms_below if r.contains(cx, cz, r.y + 0.5)), None)
+            zones.add_opening((hx0, room.y, hz0), (hx1, room.y, hz1), room, below)
+        if building.get("glass"):
+            x0, z0, x1, z1 = room.rect
+            zones.add_opening((x0, room.y, z0), (x1, room.y + room.height, z1), room, None)
+
+
+def rooms_at(rooms, x, z, y):
+    return [r for r in rooms if r.contains(x, z, y)]
 
 
 def build_roof(plan, outer, inner, glass):
@@ -428,16 +475,19 @@ def light_object(w, name, x, y, z, colour, intensity, rng, state, fixture):
     return obj
 
 
-def build_building(w, building):
+def build_building(w, zones, building):
     multi = len(building["storeys"]) > 1 or len(building["storeys"][0]["rooms"]) > 1
-    exterior, windows, trim = Mesh(), Mesh(), Mesh()
+    exterior = Mesh()
+    windows, trim = ByRoom(single=building.get("glass", False)), ByRoom(single=building.get("glass", False))
     colliders = []
     storey_objects = []
     all_rooms = []
     for si, storey in enumerate(building["storeys"]):
         rooms = [Room(building, storey, n, plan, multi) for n, plan in storey["rooms"].items()]
+        rooms_below = [r for r in all_rooms if r.storey is building["storeys"][si - 1]] if si > 0 else []
         all_rooms += rooms
         build_walls(building, si, rooms, exterior, windows, trim, colliders)
+        record_openings(zones, building, si, rooms, rooms_below)
         room_objects = []
         for room in rooms:
             children = []
@@ -476,31 +526,64 @@ def build_building(w, building):
             for plan in L.LIGHTS:
                 if plan[1] == room.name:
                     children.append(light_object(w, plan[0], plan[2], plan[3], plan[4], *plan[5:]))
-            room.object = {"name": room.name, "children": children}
+            room.object = {"name": room.name, "_zone": zones.bit(room), "children": children}
             room_objects.append(room.object)
         if multi:
             storey_objects.append({"name": storey["name"], "children": room_objects})
         else:
+            for child in room_objects[0]["children"]:
+                child["_zone"] = room_objects[0]["_zone"]
             storey_objects += room_objects[0]["children"]
 
     slug = building["name"].lower()
+    every_room = 0
+    for room in all_rooms:
+        every_room |= zones.bit(room)
     outside = []
     if not exterior.empty():
-        outside.append({"name": "Exterior", "components": [renderer(w.mesh(exterior, slug + "_exterior"), building["outside"])]})
+        outside.append({"name": "Exterior", "_zone": OUTSIDE,
+                        "components": [renderer(w.mesh(exterior, slug + "_exterior"), building["outside"])]})
     roof_outer, roof_inner = Mesh(), Mesh() if building["roof"].get("inside") else None
-    build_roof(building["roof"], roof_outer, roof_inner, windows)
+    build_roof(building["roof"], roof_outer, roof_inner, windows.get(None))
     if not roof_outer.empty():
-        outside.append({"name": "Roof", "components": [renderer(w.mesh(roof_outer, slug + "_roof"), "roof_shingles")]})
+        outside.append({"name": "Roof", "_zone": OUTSIDE,
+                        "components": [renderer(w.mesh(roof_outer, slug + "_roof"), "roof_shingles")]})
     if roof_inner is not None and not roof_inner.empty():
-        outside.append({"name": "RoofInside", "components": [renderer(w.mesh(roof_inner, slug + "_roof_inside"), building["roof"]["inside"])]})
-    if not trim.empty():
-        outside.append({"name": "WindowFrames", "components": [renderer(w.mesh(trim, slug + "_window_frames"), "props_atlas")]})
-    if not windows.empty():
-        outside.append({"name": "Glass", "components": [renderer(w.mesh(windows, slug + "_glass"), "glass", GLASS_COLOUR)]})
+        outside.append({"name": "RoofInside", "_zone": every_room,
+                        "components": [renderer(w.mesh(roof_inner, slug + "_roof_inside"), building["roof"]["inside"])]})
+    # Window frames and glass face a room on one side and the yard on the other.
+    for name, meshes, suffix, texture, colour in (("WindowFrames", trim, "_window_frames", "props_atlas", (1, 1, 1, 1)),
+                                                  ("Glass", windows, "_glass", "glass", GLASS_COLOUR)):
+        parts = [(room_name, mesh) for room_name, mesh in sorted(meshes.meshes.items(), key=lambda kv: kv[0] or "")
+                 if not mesh.empty()]
+        by_name = {r.name: r for r in all_rooms}
+        if len(parts) == 1:
+            room_name, mesh = parts[0]
+            outside.append({"name": name, "_zone": OUTSIDE | (zones.bit(by_name[room_name]) if room_name else every_room),
+                            "components": [renderer(w.mesh(mesh, slug + suffix), texture, colour)]})
+        elif parts:
+            outside.append({"name": name, "children": [
+                {"name": room_name, "_zone": OUTSIDE | zones.bit(by_name[room_name]),
+                 "components": [renderer(w.mesh(mesh, slug + suffix + "_" + room_name.lower()), texture, colour)]}
+                for room_name, mesh in parts]})
     extra = []
     if building is L.HOUSE:
-        extra = [stairs_objects(w), railing_objects(w)]
-    doors = [door_object(w, d) for d in L.DOORS if d[1] == building["name"]]
+        st = L.STAIRS
+        cx, cz = (st["x0"] + st["x1"]) / 2, (st["z0"] + st["z1"]) / 2
+        stair_zone = 0
+        for r in rooms_at(all_rooms, cx, cz, st["y0"] + 0.5) + rooms_at(all_rooms, cx, cz, st["y1"] + 0.5):
+            stair_zone |= zones.bit(r)
+        extra = [dict(stairs_objects(w), _zone=stair_zone), dict(railing_objects(w), _zone=stair_zone)]
+    doors = []
+    for d in L.DOORS:
+        if d[1] != building["name"]:
+            continue
+        x, z, axis, y = d[2], d[3], d[4], (d[10] if len(d) > 10 else 0.0)
+        door_zone = 0
+        for off in (0.3, -0.3):
+            px, pz = (x, z + off) if axis == "x" else (x + off, z)
+            door_zone |= zones.bit(next(iter(rooms_at(all_rooms, px, pz, y + 1.0)), None))
+        doors.append(dict(door_object(w, d), _zone=door_zone))
     if doors:
         extra.append({"name": "Doors", "children": doors})
     extra.append({"name": "WallColliders", "children": colliders})
@@ -614,7 +697,7 @@ def build_yard(w):
     for plan in L.LIGHTS:
         if plan[1] is None:
             children.append(light_object(w, plan[0], plan[2], plan[3], plan[4], *plan[5:]))
-    return {"name": "Yard", "children": children}
+    return {"name": "Yard", "_zone": OUTSIDE, "children": children}
 
 
 def PROPS_fence(length):
@@ -631,7 +714,9 @@ def build():
     for d in (MESH_DIR, PROP_DIR):
         os.makedirs(os.path.join(CONTENT, d), exist_ok=True)
     w = Writer()
-    level = {"name": "Level", "children": [build_building(w, b) for b in L.BUILDINGS] + [build_yard(w), build_spots()]}
+    zones = Zones()
+    level = {"name": "Level", "children": [build_building(w, zones, b) for b in L.BUILDINGS] + [build_yard(w), build_spots()]}
+    zones.apply(level)
     doc = {"notes": "Generated by tools/gen-level from tools/levelgen/layout.py; edit the layout and rerun, not this "
                     "file. docs/level-design.md names the places and objects the story uses. Place at the root of a "
                     "level scene as {\"name\": \"Level\", \"template\": \"level\"}.",
