@@ -9,7 +9,7 @@ from . import layout as L
 from .mesh import Mesh, box, rot_y
 from .props import PROPS
 from .textures import atlas_cell
-from .zones import OUTSIDE, Zones
+from .zones import FACADES, OUTSIDE, Zones
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -541,12 +541,12 @@ def build_building(w, zones, building):
         every_room |= zones.bit(room)
     outside = []
     if not exterior.empty():
-        outside.append({"name": "Exterior", "_zone": OUTSIDE,
+        outside.append({"name": "Exterior", "_zone": FACADES,
                         "components": [renderer(w.mesh(exterior, slug + "_exterior"), building["outside"])]})
     roof_outer, roof_inner = Mesh(), Mesh() if building["roof"].get("inside") else None
     build_roof(building["roof"], roof_outer, roof_inner, windows.get(None))
     if not roof_outer.empty():
-        outside.append({"name": "Roof", "_zone": OUTSIDE,
+        outside.append({"name": "Roof", "_zone": FACADES,
                         "components": [renderer(w.mesh(roof_outer, slug + "_roof"), "roof_shingles")]})
     if roof_inner is not None and not roof_inner.empty():
         outside.append({"name": "RoofInside", "_zone": every_room,

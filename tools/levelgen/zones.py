@@ -4,16 +4,24 @@ renderer's "renderingLayerMask". A lamp lights its own zone and the zones it can
 opening (a doorway, a window, the stairwell, a glass wall) within its range, plus bit 0, which is
 what renderers placed by the story (people, the enemy, items) keep: they are lit by every lamp
 near them as before. So a lamp no longer shines through a wall into the next room, and the
-renderer has fewer lights to weigh on each pixel."""
+renderer has fewer lights to weigh on each pixel. The buildings' outer walls and roofs have a bit of
+their own, lit by the yard's lamps only: a lamp inside lights the yard through a window, never the
+wall around it from behind."""
 import math
 
 STAGED = 1 << 0   # renderers the level does not place keep the default mask, 1
-OUTSIDE = 1 << 1  # the yard and the buildings' outer faces
+OUTSIDE = 1 << 1  # the yard
+FACADES = 1 << 31 # the buildings' outer walls and roofs: they face away from every lamp inside
 
 
 def _distance_to_box(p, lo, hi):
     d = [max(lo[i] - p[i], 0.0, p[i] - hi[i]) for i in range(3)]
     return math.sqrt(sum(v * v for v in d))
+
+
+def as_int32(mask):
+    """The mask as the signed 32-bit integer the scene field holds."""
+    return mask - (1 << 32) if mask & (1 << 31) else mask
 
 
 class Zones:
@@ -42,6 +50,8 @@ class Zones:
     def light_mask(self, zone, position, reach):
         """The zones a lamp in `zone` at `position` lights, `reach` metres around it."""
         mask = STAGED | zone
+        if zone == OUTSIDE:
+            mask |= FACADES
         for lo, hi, a, b in self.openings:
             if zone not in (a, b) or _distance_to_box(position, lo, hi) >= reach:
                 continue
@@ -58,10 +68,10 @@ class Zones:
             if zone is None:
                 continue
             if c["type"] == "MeshRenderer":
-                c["renderingLayerMask"] = zone
+                c["renderingLayerMask"] = as_int32(zone)
             elif c["type"] == "Light":
                 if bin(zone).count("1") != 1:
                     raise ValueError("a light in %s stands in no single zone" % obj["name"])
-                c["renderingLayerMask"] = self.light_mask(zone, origin, c["range"])
+                c["renderingLayerMask"] = as_int32(self.light_mask(zone, origin, c["range"]))
         for child in obj.get("children", []):
             self.apply(child, zone, origin)
