@@ -592,6 +592,31 @@ def build_building(w, zones, building):
 
 # ---------------------------------------------------------------- outdoors
 
+def tile_of(x, z):
+    """The ground tile (row, column) a point of the yard lies on."""
+    g = L.GROUND
+    return (int((z - g["z0"]) // g["tile"]), int((x - g["x0"]) // g["tile"]))
+
+
+def tiled_parts(w, meshes, slug, texture, colour=(1, 1, 1, 1)):
+    """One child object per ground tile for meshes kept apart by tile: the lamps near one piece of a
+    yard-wide mesh are not asked to light all of it."""
+    return [{"name": "Part %d.%d" % (row + 1, col + 1),
+             "components": [renderer(w.mesh(m, "%s_%d_%d" % (slug, row, col)), texture, colour)]}
+            for (row, col), m in sorted(meshes.items()) if not m.empty()]
+
+
+def footprints():
+    """The buildings' floor plans (x0, z0, x1, z1): the grass and dirt stop at their walls."""
+    out = []
+    for b in L.BUILDINGS:
+        for storey in b["storeys"][:1]:
+            rects = [r["rect"] for r in storey["rooms"].values()]
+            out.append((min(r[0] for r in rects) - L.T / 2, min(r[1] for r in rects) - L.T / 2,
+                        max(r[2] for r in rects) + L.T / 2, max(r[3] for r in rects) + L.T / 2))
+    return out
+
+
 def build_yard(w):
     children = []
     g = L.GROUND
@@ -606,7 +631,8 @@ def build_yard(w):
         while x < g["x1"] - 1e-6:
             x1 = min(x + tile, g["x1"])
             m = Mesh()
-            horizontal_quad(m, (x, z, x1, z1), 0.0, True, span=4.0)
+            for rect in rects_minus((x, z, x1, z1), footprints()):
+                horizontal_quad(m, rect, 0.0, True, span=4.0)
             tex = "dirt" if z1 <= L.YARD["z0"] + 1e-6 else "grass"
             tiles.append({"name": "Ground %d.%d" % (row + 1, col + 1),
                           "components": [renderer(w.mesh(m, "ground_%d_%d" % (row, col)), tex)]})
@@ -617,31 +643,42 @@ def build_yard(w):
     children.append({"name": "Ground", "components": [{"type": "BoxCollider", "center": r3(((g["x0"] + g["x1"]) / 2, -0.5, (g["z0"] + g["z1"]) / 2)),
                                                        "size": r3((g["x1"] - g["x0"], 1.0, g["z1"] - g["z0"]))}],
                      "children": tiles})
-    # paths
-    paths = Mesh()
+    # paths, in pieces of at most half a tile, kept apart by tile
+    paths = {}
     for points, width in L.PATHS:
         for (ax, az), (bx, bz) in zip(points, points[1:]):
             dx, dz = bx - ax, bz - az
             length = math.hypot(dx, dz)
             nx, nz = -dz / length * width / 2, dx / length * width / 2
             y = 0.02
-            pts = [(ax + nx, y, az + nz), (bx + nx, y, bz + nz), (bx - nx, y, bz - nz), (ax - nx, y, az - nz)]
-            paths.quad(*pts, [(p[0] / 3, -p[2] / 3) for p in pts], normal=(0, 1, 0))
+            pieces = max(1, int(math.ceil(length / (tile / 2))))
+            for k in range(pieces):
+                t0, t1 = k / pieces, (k + 1) / pieces
+                sx, sz, ex, ez = ax + dx * t0, az + dz * t0, ax + dx * t1, az + dz * t1
+                pts = [(sx + nx, y, sz + nz), (ex + nx, y, ez + nz), (ex - nx, y, ez - nz), (sx - nx, y, sz - nz)]
+                paths.setdefault(tile_of((sx + ex) / 2, (sz + ez) / 2), Mesh()).quad(
+                    *pts, [(p[0] / 3, -p[2] / 3) for p in pts], normal=(0, 1, 0))
             # round the joint with a small square
-            horizontal_quad(paths, (bx - width / 2, bz - width / 2, bx + width / 2, bz + width / 2), 0.019, True, span=3.0)
-    children.append({"name": "Paths", "components": [renderer(w.mesh(paths, "yard_paths"), "dirt", (0.85, 0.8, 0.75, 1))]})
+            horizontal_quad(paths.setdefault(tile_of(bx, bz), Mesh()),
+                            (bx - width / 2, bz - width / 2, bx + width / 2, bz + width / 2), 0.019, True, span=3.0)
+    children.append({"name": "Paths", "children": tiled_parts(w, paths, "yard_paths", "dirt", (0.85, 0.8, 0.75, 1))})
     # the fence, with a gap for the gate
     y = L.YARD
     gate_half = L.GATE["width"] / 2
     runs = [((y["x0"], y["z0"]), (L.GATE["x"] - gate_half, y["z0"])), ((L.GATE["x"] + gate_half, y["z0"]), (y["x1"], y["z0"])),
             ((y["x1"], y["z0"]), (y["x1"], y["z1"])), ((y["x1"], y["z1"]), (y["x0"], y["z1"])),
             ((y["x0"], y["z1"]), (y["x0"], y["z0"]))]
-    fence = Mesh()
+    fence = {}
     fence_colliders = []
     for i, ((ax, az), (bx, bz)) in enumerate(runs):
         length = math.hypot(bx - ax, bz - az)
         yaw = -math.degrees(math.atan2(bz - az, bx - ax))
-        fence.append(PROPS_fence(length), offset=(ax, 0, az), yaw=yaw)
+        # built in lengths of about a tile, each kept with the tile it stands on
+        pieces = max(1, int(round(length / tile)))
+        for k in range(pieces):
+            sx, sz = ax + (bx - ax) * k / pieces, az + (bz - az) * k / pieces
+            mx, mz = ax + (bx - ax) * (k + 0.5) / pieces, az + (bz - az) * (k + 0.5) / pieces
+            fence.setdefault(tile_of(mx, mz), Mesh()).append(PROPS_fence(length / pieces), offset=(sx, 0, sz), yaw=yaw)
         lo = (min(ax, bx) - 0.1, 0, min(az, bz) - 0.1)
         hi = (max(ax, bx) + 0.1, 2.2, max(az, bz) + 0.1)
         fence_colliders.append(box_collider_object("Fence %d" % (i + 1), lo, hi))
@@ -651,8 +688,7 @@ def build_yard(w):
                          ("Lane End East", (y["x1"], 0, rz0), (y["x1"] + 0.2, 3, rz1)),
                          ("Lane Far Side", (y["x0"], 0, rz0 - 0.2), (y["x1"], 3, rz0))):
         fence_colliders.append(box_collider_object(name, lo, hi))
-    children.append({"name": "Fence", "components": [renderer(w.mesh(fence, "yard_fence"), "props_atlas")],
-                     "children": fence_colliders})
+    children.append({"name": "Fence", "children": tiled_parts(w, fence, "yard_fence", "props_atlas") + fence_colliders})
     # the front gate: closed at the start
     gx, gz = L.GATE["x"], y["z0"]
     leaf = w.prop_mesh("gate_leaf")
@@ -667,18 +703,15 @@ def build_yard(w):
                            {"name": "LeafEast", "position": r3((gate_half, 0, 0)), "rotation": [0, 80, 0],
                             "components": [renderer(leaf, "props_atlas")]}]}
     children.append({"name": "FrontGate", "position": r3((gx, 0, gz)), "children": [closed, opened]})
-    # trees, merged by quarter of the yard, each trunk a collider
-    quarters = {}
+    # trees, merged by tile, each trunk a collider
+    groves = {}
     trunk_colliders = []
     for i, (kind, x, z, yaw) in enumerate(L.TREES):
-        key = ("North" if z > 14 else "South") + ("East" if x > 0 else "West")
-        quarters.setdefault(key, Mesh()).append(PROPS[kind][0](), offset=(x, 0, z), yaw=yaw)
+        groves.setdefault(tile_of(x, z), Mesh()).append(PROPS[kind][0](), offset=(x, 0, z), yaw=yaw)
         trunk_colliders.append(box_collider_object("Trunk %d" % (i + 1), (x - 0.3, 0, z - 0.3), (x + 0.3, 3.0, z + 0.3)))
-    trees = [{"name": "Trees " + k, "components": [renderer(w.mesh(m, "trees_" + k.lower()), "props_atlas")]}
-             for k, m in sorted(quarters.items())]
-    children.append({"name": "Trees", "children": trees + trunk_colliders})
-    # yard props: named ones stand alone, the rest are merged
-    merged = Mesh()
+    children.append({"name": "Trees", "children": tiled_parts(w, groves, "trees", "props_atlas") + trunk_colliders})
+    # yard props: named ones stand alone, the rest are merged by tile
+    merged = {}
     loose = []
     for kind, name, x, z, yaw in L.YARD_PROPS:
         builder, collider = PROPS[kind]
@@ -689,11 +722,11 @@ def build_yard(w):
                 o["components"].append({"type": "BoxCollider", "center": r3((0, collider[1] / 2, 0)), "size": r3(collider)})
             children.append(o)
         else:
-            merged.append(builder(), offset=(x, 0, z), yaw=yaw)
+            merged.setdefault(tile_of(x, z), Mesh()).append(builder(), offset=(x, 0, z), yaw=yaw)
             if collider:
                 loose.append({"name": "%s %d" % (kind.title(), len(loose) + 1), "position": r3((x, 0, z)), "rotation": [0, yaw, 0],
                               "components": [{"type": "BoxCollider", "center": r3((0, collider[1] / 2, 0)), "size": r3(collider)}]})
-    children.append({"name": "YardProps", "components": [renderer(w.mesh(merged, "yard_props"), "props_atlas")], "children": loose})
+    children.append({"name": "YardProps", "children": tiled_parts(w, merged, "yard_props", "props_atlas") + loose})
     for plan in L.LIGHTS:
         if plan[1] is None:
             children.append(light_object(w, plan[0], plan[2], plan[3], plan[4], *plan[5:]))
