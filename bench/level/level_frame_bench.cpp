@@ -8,12 +8,14 @@
 // 0: walking alone, as at the start of the game;
 // 1: stalked: the enemy shown in the orchard and chasing;
 // 2: in the house: walking round the hall and the living room, prompts and triggers about.
-// Reports the frame's median and 99th percentile in microseconds next to Google Benchmark's mean.
+// Reports the frame's median and 99th percentile in microseconds of this thread's CPU time (what the
+// frame costs the core, not how long another tenant of the machine held it) next to Google
+// Benchmark's mean of the wall time.
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +99,12 @@ struct LevelFrame {
     }
 };
 
+double ThreadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
 double Percentile(std::vector<double>& v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -124,10 +132,9 @@ void BM_LevelFrame(benchmark::State& state) {
     std::vector<double> micros;
     micros.reserve(1 << 16);
     bench::RunFramesCountingAllocations(state, [&] {
-        auto t0 = std::chrono::steady_clock::now();
+        const double t0 = ThreadMicros();
         level.Frame();
-        if (micros.size() < micros.capacity())
-            micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        if (micros.size() < micros.capacity()) micros.push_back(ThreadMicros() - t0);
     });
     state.counters["p50_us"] = Percentile(micros, 0.5);
     state.counters["p99_us"] = Percentile(micros, 0.99);
