@@ -10,8 +10,8 @@ void Animator::Reflect(TypeBuilder<Animator>& b) {
     b.field("controller", &Animator::controller)
         .field("speed", &Animator::speed)
         .field("updateMode", &Animator::updateMode)
-        .field("_currentState", &Animator::_currentState)
-        .field("_normalizedTime", &Animator::_normalizedTime)
+        .state("_currentState", &Animator::_currentState)
+        .state("_normalizedTime", &Animator::_normalizedTime)
         .method("SetTrigger", &Animator::callTrigger)
         .method("ResetTrigger", &Animator::callResetTrigger)
         .method("Play", &Animator::callPlay);

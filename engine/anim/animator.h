@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/enum_names.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/anim/animator_playback.h"
 #include "engine/anim/pose_bindings.h"
@@ -23,6 +24,7 @@ enum class AnimatorUpdateMode {
     Normal = 0,        // scaled game time: a pause (time scale 0) stops it
     UnscaledTime = 1,  // real time: runs on while paused (pause menus, screen transitions)
 };
+UNSEEN_ENUM_NAMES(AnimatorUpdateMode, {AnimatorUpdateMode::Normal, "Normal"}, {AnimatorUpdateMode::UnscaledTime, "UnscaledTime"})
 
 class Animator : public Component, private AnimationEventListener {
 public:

@@ -15,9 +15,9 @@ void MultiAimConstraint::Reflect(TypeBuilder<MultiAimConstraint>& b) {
         .field("weight", &MultiAimConstraint::weight)
         .field("yawLimits", &MultiAimConstraint::yawLimits)
         .field("pitchLimits", &MultiAimConstraint::pitchLimits)
-        .field("_baseRotation", &MultiAimConstraint::_baseRotation)
-        .field("_writtenRotation", &MultiAimConstraint::_writtenRotation)
-        .field("_hasBase", &MultiAimConstraint::_hasBase);
+        .state("_baseRotation", &MultiAimConstraint::_baseRotation)
+        .state("_writtenRotation", &MultiAimConstraint::_writtenRotation)
+        .state("_hasBase", &MultiAimConstraint::_hasBase);
 }
 
 void MultiAimConstraint::Awake() {
@@ -50,7 +50,7 @@ static Quat AxisFromForward(AimAxis axis) {
 }
 
 void MultiAimConstraint::Apply() {
-    GameObject* constrained = constrainedObject ? constrainedObject : &gameObject();
+    GameObject* constrained = constrainedObject ? constrainedObject.get() : &gameObject();
     if (!sourceObject) return;
     Transform& t = constrained->transform();
     // Whatever else wrote the rotation since our last write (an animator, game code) is the new

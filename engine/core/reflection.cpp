@@ -23,6 +23,11 @@ std::string_view JsonTypeName(const Json& v) {
     }
 }
 
+// Out of line: inlined into every list codec, GCC 12 warns about the concatenation (a false alarm).
+std::string IndexedError(size_t index, const std::string& message) {
+    return "[" + std::to_string(index) + "]: " + message;
+}
+
 // ---- TypeInfo ----
 
 const FieldInfo* TypeInfo::findField(std::string_view n) const {
@@ -35,6 +40,17 @@ const MethodInfo* TypeInfo::findMethod(std::string_view n) const {
     for (const auto& m : methods)
         if (m.name == n) return &m;
     return nullptr;
+}
+
+const MethodInfo* TypeInfo::findOverload(std::string_view n, ArgKind given) const {
+    const MethodInfo* converting = nullptr;
+    for (const auto& m : methods) {
+        if (m.name != n) continue;
+        if (m.arg == given) return &m;
+        // The one conversion CallArg makes: an integer for a float.
+        if (!converting && m.arg == ArgKind::Float && given == ArgKind::Int) converting = &m;
+    }
+    return converting;
 }
 
 bool TypeInfo::isOrDerivesFrom(const TypeInfo* other) const {
@@ -52,6 +68,8 @@ bool TypeInfo::InvokeOn(void* self, const MethodInfo& method, const CallArg& arg
     if (!self) return false;
     CallArg converted;
     if (!arg.convertTo(method.arg, converted)) {
+        if (const MethodInfo* other = findOverload(method.name, arg.kind()); other && other != &method)
+            return InvokeOn(self, *other, arg);
         Log::Error(name + "." + method.name + " takes " + ArgKindName(method.arg) + ", was given " +
                    ArgKindName(arg.kind()));
         return false;
@@ -331,6 +349,16 @@ bool FieldCodec<LayerMask>::Read(LayerMask& out, const Json& v, ReadContext&, st
 }
 OrderedJson FieldCodec<LayerMask>::Write(const LayerMask& v, const TypeRegistry&) { return v.bits; }
 
+bool ReadContext::ExpandPath(std::string& path, std::string& error) const {
+    if (path != "~" && path.rfind("~/", 0) != 0) return true;
+    if (templateRoot.empty()) {
+        error = "'" + path + "': a path starting with '~' names an object of a template, and this is not one";
+        return false;
+    }
+    path = templateRoot + path.substr(1);
+    return true;
+}
+
 bool ReadObjectReference(const Json& v, ReadContext& ctx, std::string& error,
                          std::function<bool(GameObject* target, const std::string& path, std::string& err)> use) {
     if (v.is_null()) return true;
@@ -340,6 +368,7 @@ bool ReadObjectReference(const Json& v, ReadContext& ctx, std::string& error,
     }
     std::string path = v.get<std::string>();
     if (path.empty()) return true;
+    if (!ctx.ExpandPath(path, error)) return false;
     ctx.fixups.push_back([path, &ctx, use = std::move(use)](std::string& err) {
         GameObject* target = ctx.resolveObject(path);
         if (!target) {
@@ -351,16 +380,17 @@ bool ReadObjectReference(const Json& v, ReadContext& ctx, std::string& error,
     return true;
 }
 
-bool FieldCodec<GameObject*>::Read(GameObject*& out, const Json& v, ReadContext& ctx, std::string& error) {
-    out = nullptr;
-    GameObject** slot = &out;
+bool FieldCodec<Handle<GameObject>>::Read(Handle<GameObject>& out, const Json& v, ReadContext& ctx, std::string& error) {
+    out.reset();
+    Handle<GameObject>* slot = &out;
     return ReadObjectReference(v, ctx, error, [slot](GameObject* target, const std::string&, std::string&) {
-        *slot = target;
+        *slot = Handle<GameObject>(target);
         return true;
     });
 }
-OrderedJson FieldCodec<GameObject*>::Write(GameObject* const& v, const TypeRegistry&) {
-    return v ? OrderedJson(v->path()) : OrderedJson(nullptr);
+OrderedJson FieldCodec<Handle<GameObject>>::Write(const Handle<GameObject>& v, const TypeRegistry&) {
+    const GameObject* o = v.get();
+    return o ? OrderedJson(o->path()) : OrderedJson(nullptr);
 }
 
 }  // namespace unseen

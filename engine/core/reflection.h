@@ -15,6 +15,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/call_arg.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 
@@ -51,6 +52,12 @@ public:
     // for content that names objects rather than paths (dialogue actions). Only inside fixups.
     std::function<GameObject*(const std::string& name)> findObjectNamed;
     std::vector<std::function<bool(std::string& error)>> fixups;
+    // While a template's objects are read: the path its root gets in the file being built. Inside a
+    // template, a path written "~/Below/Root" (or "~" for the root itself) names an object of that
+    // template, wherever the template is placed.
+    std::string templateRoot;
+    // Rewrites a "~" path to the path it names; false with a message outside a template.
+    bool ExpandPath(std::string& path, std::string& error) const;
 };
 
 struct FieldInfo {
@@ -92,10 +99,15 @@ struct TypeInfo {
     std::vector<MethodInfo> methods;
 
     const FieldInfo* findField(std::string_view n) const;
+    // The first operation of that name. Operations may be overloaded by argument kind (registered
+    // once per kind under the same name); calls pick the overload their argument fits.
     const MethodInfo* findMethod(std::string_view n) const;
+    // The overload of `n` that takes `given`: the exact kind first, else one it converts to.
+    const MethodInfo* findOverload(std::string_view n, ArgKind given) const;
     // This class, or one that declares it (directly or further up) as its base.
     bool isOrDerivesFrom(const TypeInfo* other) const;
-    // Calls a resolved entry after checking the argument; logs and does nothing on a mismatch.
+    // Calls a resolved entry after checking the argument; an argument that does not fit goes to the
+    // overload of the same name that takes it; with none, logs and does nothing.
     bool InvokeResolved(Component* target, const MethodInfo& method, const CallArg& arg) const;
     // The same on an object already seen as this type (a GameObject for isGameObject).
     bool InvokeOn(void* self, const MethodInfo& method, const CallArg& arg) const;
@@ -121,6 +133,8 @@ bool ReadObjectReference(const Json& v, ReadContext& ctx, std::string& error,
 // The first component on the object for which `matches` holds.
 Component* FindComponentMatching(GameObject* object, bool (*matches)(Component*));
 std::string_view JsonTypeName(const Json& v);
+// "[i]: message", for an element of a list.
+std::string IndexedError(size_t index, const std::string& message);
 [[noreturn]] void ThrowUnregisteredBase(const std::string& type, const char* baseTypeId);
 
 #define UNSEEN_SIMPLE_CODEC(T)                                                            \
@@ -139,19 +153,53 @@ UNSEEN_SIMPLE_CODEC(Vec3)
 UNSEEN_SIMPLE_CODEC(Quat)
 UNSEEN_SIMPLE_CODEC(Color)
 UNSEEN_SIMPLE_CODEC(LayerMask)
-using GameObjectPtr = GameObject*;
-UNSEEN_SIMPLE_CODEC(GameObjectPtr)
+// A reference to a scene object: its path (null or "" for none). Weak, so a destroyed object reads
+// as absent.
+UNSEEN_SIMPLE_CODEC(Handle<GameObject>)
 #undef UNSEEN_SIMPLE_CODEC
 
+// An enumeration: one of its declared names (UNSEEN_ENUM_NAMES), or a number. One that declares no
+// names is read and written as a number only; declare them.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Read(E& out, const Json& v, ReadContext& ctx, std::string& error) {
-        int i = 0;
-        if (!FieldCodec<int>::Read(i, v, ctx, error)) return false;
-        out = static_cast<E>(i);
-        return true;
+        if constexpr (!NamedEnum<E>) {
+            int i = 0;
+            if (!FieldCodec<int>::Read(i, v, ctx, error)) return false;
+            out = static_cast<E>(i);
+            return true;
+        } else {
+            return ReadNamed(out, v, error);
+        }
     }
-    static OrderedJson Write(const E& v, const TypeRegistry&) { return static_cast<int>(v); }
+    static OrderedJson Write(const E& v, const TypeRegistry&) {
+        if constexpr (NamedEnum<E>) {
+            for (const auto& n : EnumNames(E{}))
+                if (n.value == v) return std::string(n.name);
+        }
+        return static_cast<int64_t>(v);
+    }
+
+private:
+    static bool ReadNamed(E& out, const Json& v, std::string& error) {
+        const auto names = EnumNames(E{});
+        if (v.is_string()) {
+            const std::string& text = v.get_ref<const std::string&>();
+            for (const auto& n : names)
+                if (n.name == text) {
+                    out = n.value;
+                    return true;
+                }
+        } else if (v.is_number_integer()) {
+            // Numbers pass as they are; the component checks its range (with its own fallback).
+            out = static_cast<E>(v.get<int>());
+            return true;
+        }
+        error = "expected one of";
+        for (size_t i = 0; i < names.size(); ++i) error += (i ? ", \"" : " \"") + std::string(names[i].name) + "\"";
+        error += " or a number, got " + (v.is_string() ? v.dump() : std::string(JsonTypeName(v)));
+        return false;
+    }
 };
 
 template <class T>
@@ -169,7 +217,7 @@ struct FieldCodec<std::vector<T>> {
                 if (!FieldCodec<bool>::Read(b, v[i], ctx, error)) return false;
                 out[i] = b;
             } else if (!FieldCodec<T>::Read(out[i], v[i], ctx, error)) {
-                error = "[" + std::to_string(i) + "]: " + error;
+                error = IndexedError(i, error);
                 return false;
             }
         }
@@ -182,42 +230,35 @@ struct FieldCodec<std::vector<T>> {
     }
 };
 
-// A component reference: the path of an object in the same file; the first component of the type on it.
+// A component reference: the path of an object; the first component of the type on it. Weak, so a
+// destroyed component reads as absent.
 template <class T>
-struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static bool Read(T*& out, const Json& v, ReadContext& ctx, std::string& error) {
-        out = nullptr;
-        T** slot = &out;
-        return ReadObjectReference(v, ctx, error, [slot](GameObject* target, const std::string& path, std::string& err) {
-            Component* c = FindComponentMatching(target, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
-            *slot = c ? dynamic_cast<T*>(c) : nullptr;
-            if (!*slot) err = "object '" + path + "' has no component of the referenced type";
-            return *slot != nullptr;
-        });
-    }
-    static OrderedJson Write(T* const& v, const TypeRegistry&);
-};
-
-template <class T>
-struct FieldCodec<Handle<T>> {
+struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static bool Read(Handle<T>& out, const Json& v, ReadContext& ctx, std::string& error) {
         out.reset();
-        if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return true;
-        // Read as a plain pointer first; the pointer's own fixup runs before the one added here.
-        auto tmp = std::make_shared<T*>(nullptr);
-        if (!FieldCodec<T*>::Read(*tmp, v, ctx, error)) return false;
         Handle<T>* slot = &out;
-        ctx.fixups.push_back([slot, tmp](std::string&) {
-            *slot = Handle<T>(*tmp);
+        return ReadObjectReference(v, ctx, error, [slot](GameObject* target, const std::string& path, std::string& err) {
+            Component* c = FindComponentMatching(target, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
+            if (!c) {
+                err = "object '" + path + "' has no component of the referenced type";
+                return false;
+            }
+            *slot = Handle<T>(dynamic_cast<T*>(c));
             return true;
         });
-        return true;
     }
-    static OrderedJson Write(const Handle<T>& v, const TypeRegistry& reg) {
-        T* p = v.get();
-        return FieldCodec<T*>::Write(p, reg);
+    static OrderedJson Write(const Handle<T>& v, const TypeRegistry&) {
+        const T* p = v.get();
+        return p ? OrderedJson(ComponentObjectPath(p)) : OrderedJson(nullptr);
     }
 };
+
+// Reflected fields never hold raw pointers to objects or components: a destroyed target would leave
+// them pointing at freed memory. Use Handle<T>.
+template <class F>
+struct IsRawPointerField : std::is_pointer<F> {};
+template <class E>
+struct IsRawPointerField<std::vector<E>> : IsRawPointerField<E> {};
 
 // An asset reference: a content-relative path.
 template <class T>
@@ -291,18 +332,22 @@ public:
 private:
     template <class F>
     TypeBuilder& add(std::string name, F T::*member, bool stored) {
-        FieldInfo f;
-        f.name = std::move(name);
-        f.stored = stored;
-        f.read = [member](void* self, const Json& v, ReadContext& ctx, std::string& error) {
-            return FieldCodec<F>::Read(static_cast<T*>(self)->*member, v, ctx, error);
-        };
-        f.write = [member](const void* self, const TypeRegistry& reg) {
-            return FieldCodec<F>::Write(static_cast<const T*>(self)->*member, reg);
-        };
-        f.valueType = typeid(F);
-        f.address = [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); };
-        info_.fields.push_back(std::move(f));
+        static_assert(!IsRawPointerField<F>::value,
+                      "a reflected reference to an object or component must be a Handle<T>, not a raw pointer");
+        if constexpr (!IsRawPointerField<F>::value) {
+            FieldInfo f;
+            f.name = std::move(name);
+            f.stored = stored;
+            f.read = [member](void* self, const Json& v, ReadContext& ctx, std::string& error) {
+                return FieldCodec<F>::Read(static_cast<T*>(self)->*member, v, ctx, error);
+            };
+            f.write = [member](const void* self, const TypeRegistry& reg) {
+                return FieldCodec<F>::Write(static_cast<const T*>(self)->*member, reg);
+            };
+            f.valueType = typeid(F);
+            f.address = [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); };
+            info_.fields.push_back(std::move(f));
+        }
         return *this;
     }
 
@@ -425,12 +470,6 @@ TypeBuilder<T>& TypeBuilder<T>::base() {
         info_.methods.push_back(std::move(n));
     }
     return *this;
-}
-
-template <class T>
-OrderedJson FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>>::Write(T* const& v, const TypeRegistry&) {
-    if (!v) return nullptr;
-    return ComponentObjectPath(v);
 }
 
 }  // namespace unseen

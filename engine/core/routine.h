@@ -1,6 +1,7 @@
 #pragma once
 // Timed routines on a component (C++20 coroutines): co_await WaitForSeconds, WaitForSecondsRealtime,
-// NextFrame, WaitTask or WaitRoutine. Started with Component::StartRoutine.
+// NextFrame, WaitTask or WaitRoutine. Started with Component::StartRoutine. A routine that throws (or
+// awaits a task that threw) ends alone; the world logs one error naming its component.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -28,11 +29,12 @@ class Routine {
 public:
     struct promise_type {
         RoutineWait wait;
+        std::exception_ptr failure;  // what ended the routine early, read by the scheduler
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { std::terminate(); }
+        void unhandled_exception() { failure = std::current_exception(); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -63,7 +65,10 @@ struct WaitAwaiter {
         h.promise().wait = wait;
         h.promise().wait.fresh = true;
     }
-    void await_resume() const noexcept {}
+    // A task that failed fails the routine awaiting it.
+    void await_resume() const {
+        if (wait.kind == WaitKind::Task && wait.task && wait.task->failure) std::rethrow_exception(wait.task->failure);
+    }
 };
 }  // namespace detail
 

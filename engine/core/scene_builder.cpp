@@ -12,6 +12,90 @@ namespace unseen {
 namespace {
 constexpr int kMaxDepth = 64;
 
+// Sets the template root for the objects read while it lives, and restores the outer one.
+class TemplateRootScope {
+public:
+    TemplateRootScope(ReadContext& ctx, std::string root) : ctx_(ctx), saved_(std::move(ctx.templateRoot)) {
+        ctx_.templateRoot = std::move(root);
+    }
+    ~TemplateRootScope() { ctx_.templateRoot = std::move(saved_); }
+    TemplateRootScope(const TemplateRootScope&) = delete;
+    TemplateRootScope& operator=(const TemplateRootScope&) = delete;
+
+private:
+    ReadContext& ctx_;
+    std::string saved_;
+};
+
+// A template entry's "overrides": {"Below/The/Root": {keys}, "": {keys for the root}}. Each names an
+// object of the template; its keys replace the object's (active, position, ...), a "components"
+// entry {"type": T, fields...} lays its fields over the object's first T, and "children" are added.
+bool ApplyOverrides(Json& root, const Json& overrides, std::string& error) {
+    if (!overrides.is_object()) {
+        error = "expected an object of paths below the template's root";
+        return false;
+    }
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        const std::string& path = it.key();
+        const Json& patch = it.value();
+        Json* node = &root;
+        for (size_t start = 0; !path.empty() && start <= path.size();) {
+            size_t slash = path.find('/', start);
+            std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            Json* next = nullptr;
+            if (node->contains("children") && (*node)["children"].is_array())
+                for (Json& child : (*node)["children"])
+                    if (child.is_object() && child.value("name", "") == name) {
+                        next = &child;
+                        break;
+                    }
+            if (!next) {
+                error = "'" + path + "': the template has no object '" + name + "' there";
+                return false;
+            }
+            node = next;
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        if (!patch.is_object()) {
+            error = "'" + path + "': expected an object of keys";
+            return false;
+        }
+        for (auto k = patch.begin(); k != patch.end(); ++k) {
+            if (k.key() == "name" || k.key() == "template") {
+                error = "'" + path + "': \"" + k.key() + "\" cannot be overridden";
+                return false;
+            }
+            if (k.key() == "children" && k.value().is_array()) {
+                for (const Json& child : k.value()) (*node)["children"].push_back(child);
+            } else if (k.key() == "components") {
+                if (!k.value().is_array()) {
+                    error = "'" + path + "': \"components\" must be a list";
+                    return false;
+                }
+                for (const Json& c : k.value()) {
+                    std::string type = c.is_object() ? c.value("type", "") : "";
+                    Json* target = nullptr;
+                    if (node->contains("components") && (*node)["components"].is_array())
+                        for (Json& existing : (*node)["components"])
+                            if (existing.is_object() && existing.value("type", "") == type) {
+                                target = &existing;
+                                break;
+                            }
+                    if (!target) {
+                        error = "'" + path + "': the template's object has no component '" + type + "' to override";
+                        return false;
+                    }
+                    for (auto f = c.begin(); f != c.end(); ++f) (*target)[f.key()] = f.value();
+                }
+            } else {
+                (*node)[k.key()] = k.value();
+            }
+        }
+    }
+    return true;
+}
+
 bool SafeContentName(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') return false;
     for (char c : name)
@@ -23,7 +107,9 @@ bool SafeContentName(const std::string& name) {
 SceneBuilder::SceneBuilder(World& world) : world_(world), ctx_(world.registry(), world.assets()) {
     ctx_.resolveObject = [this](const std::string& path) -> GameObject* {
         if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
-        return world_.FindByPath(path, true);  // objects kept across loads, or the scene a template joins
+        // A scene file sees its own objects and those kept across loads, never the scene it replaces;
+        // a template also sees the scene it joins.
+        return joinsActiveScene_ ? world_.FindByPath(path, true) : world_.FindKeptByPath(path);
     };
     ctx_.findObjectNamed = [this](const std::string& name) -> GameObject* {
         if (built_)
@@ -66,6 +152,7 @@ bool SceneBuilder::BuildFromJson(const Json& doc, const std::string& fileLabel,
                                  std::string& error) {
     file_ = fileLabel;
     built_ = &built;
+    joinsActiveScene_ = false;
     auto fail = [&](std::string message) {
         error = std::move(message);
         built.clear();
@@ -74,7 +161,8 @@ bool SceneBuilder::BuildFromJson(const Json& doc, const std::string& fileLabel,
     };
     if (!doc.is_object()) return fail(file_ + ": expected an object with \"objects\"");
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "name" && it.key() != "objects") return fail(file_ + ": unknown key '" + it.key() + "'");
+        if (it.key() != "name" && it.key() != "objects" && it.key() != "notes")
+            return fail(file_ + ": unknown key '" + it.key() + "'");
     if (!doc.contains("objects") || !doc["objects"].is_array()) return fail(file_ + ": \"objects\" must be a list");
     for (const Json& entry : doc["objects"]) {
         std::string err;
@@ -102,7 +190,10 @@ bool SceneBuilder::BuildTemplate(const std::string& name, std::vector<std::uniqu
     }
     file_ = file;
     built_ = &built;
+    joinsActiveScene_ = true;
     std::string err;
+    const Json& rootName = doc["object"].contains("name") ? doc["object"]["name"] : Json();
+    TemplateRootScope scope(ctx_, rootName.is_string() ? rootName.get<std::string>() : std::string());
     GameObject* o = buildObject(doc["object"], nullptr, "", 0, err);
     if (!o || !resolveAll(err)) {
         error = err;
@@ -128,6 +219,7 @@ GameObject* SceneBuilder::buildObject(const Json& entryIn, GameObject* parent, c
 
     // A template entry: the template's object, with this entry's keys laid over it.
     Json entry = entryIn;
+    bool isTemplateRoot = false;
     if (entry.contains("template")) {
         if (!entry["template"].is_string() || !SafeContentName(entry["template"].get<std::string>())) {
             error = file_ + ": object '" + path + "': \"template\" must be a plain content name";
@@ -145,15 +237,22 @@ GameObject* SceneBuilder::buildObject(const Json& entryIn, GameObject* parent, c
         }
         Json merged = tdoc["object"];
         for (auto it = entry.begin(); it != entry.end(); ++it) {
-            if (it.key() == "template") continue;
+            if (it.key() == "template" || it.key() == "overrides") continue;
             if ((it.key() == "components" || it.key() == "children") && merged.contains(it.key()) && it.value().is_array()) {
                 for (const auto& e : it.value()) merged[it.key()].push_back(e);
             } else {
                 merged[it.key()] = it.value();
             }
         }
+        if (entry.contains("overrides") && !ApplyOverrides(merged, entry["overrides"], error)) {
+            error = file_ + ": object '" + path + "': \"overrides\": " + error;
+            return nullptr;
+        }
         entry = std::move(merged);
+        isTemplateRoot = true;
     }
+    // Paths written "~/..." inside the template name its own objects, under this entry's path.
+    TemplateRootScope scope(ctx_, isTemplateRoot ? path : ctx_.templateRoot);
 
     auto owned = std::make_unique<GameObject>(world_, name);
     GameObject* o = owned.get();
@@ -186,7 +285,7 @@ bool SceneBuilder::applyObjectKeys(GameObject& o, const Json& entry, const std::
         const std::string& key = it.key();
         const Json& v = it.value();
         std::string err;
-        if (key == "name" || key == "components" || key == "children") continue;
+        if (key == "name" || key == "components" || key == "children" || key == "notes") continue;  // notes: for authors
         if (key == "tag") {
             if (!v.is_string()) return fail(key, "expected a text");
             o.tag_ = v.get<std::string>();

@@ -24,7 +24,8 @@ public:
     // content/templates/<name>.json: {"object": {...}}; one root.
     bool BuildTemplate(const std::string& name, std::vector<std::unique_ptr<GameObject>>& built,
                        std::vector<GameObject*>& roots, std::string& error);
-    // From an already parsed document (tests).
+    // From an already parsed document (tests). Names resolve as in a scene file: its own objects and
+    // the objects kept across loads.
     bool BuildFromJson(const Json& doc, const std::string& fileLabel, std::vector<std::unique_ptr<GameObject>>& built,
                        std::vector<GameObject*>& roots, std::string& error);
 
@@ -39,6 +40,7 @@ private:
     World& world_;
     ReadContext ctx_;
     std::string file_;
+    bool joinsActiveScene_ = false;  // a template: names may also be found in the active scene
     std::vector<std::unique_ptr<GameObject>>* built_ = nullptr;
     std::vector<GameObject*> roots_;
     std::unordered_map<std::string, GameObject*> byPath_;

@@ -102,6 +102,11 @@ bool FieldCodec<SceneEvent>::Read(SceneEvent& out, const Json& v, ReadContext& c
             }
         }
         std::string path = e["target"].get<std::string>();
+        std::string pathError;
+        if (!ctx.ExpandPath(path, pathError)) {
+            error = where + pathError;
+            return false;
+        }
         SceneCall& call = out.calls[i];
         const Json* arg = e.contains("arg") ? &e["arg"] : nullptr;
         std::string callError;
@@ -137,14 +142,33 @@ bool PrepareCall(const TypeRegistry& registry, AssetStore& assets, const std::st
         error = "unknown operation " + component + "." + method;
         return false;
     }
+    CallArg given;
+    if (arg) {
+        // Overloads by argument kind: the first whose argument the value fits.
+        std::string firstError;
+        const MethodInfo* fitting = nullptr;
+        for (const MethodInfo& candidate : type->methods) {
+            if (candidate.name != method) continue;
+            std::string e;
+            if (ArgFromJson(*arg, candidate, nullptr, &assets, given, e)) {
+                fitting = &candidate;
+                break;
+            }
+            if (firstError.empty()) firstError = e;
+        }
+        if (!fitting) {
+            error = firstError;
+            return false;
+        }
+        m = fitting;
+    }
     out.targetPath = targetPath;
     out.type = type;
     out.method = m;
     out.target.reset();
     out.object.reset();
-    out.arg = CallArg();
+    out.arg = std::move(given);
     out.description = targetPath + "/" + component + "." + method;
-    if (arg && !ArgFromJson(*arg, *m, nullptr, &assets, out.arg, error)) return false;
     return true;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Work done off the main thread (file loads) whose result the main thread picks up: a routine awaits
-// it with WaitTask, or code polls done().
+// it with WaitTask, or code polls done(). Work that throws ends the task alone: it is done, failed()
+// holds, result() is the default value, and a routine awaiting it fails in turn (the world logs one
+// error naming the routine's component).
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,6 +16,7 @@ namespace unseen {
 
 struct TaskStateBase {
     std::atomic<bool> done{false};
+    std::exception_ptr failure;  // set before done, when the work threw
     virtual ~TaskStateBase() = default;
 };
 
@@ -28,6 +32,8 @@ public:
     explicit Task(std::shared_ptr<TaskState<T>> s) : state_(std::move(s)) {}
     bool valid() const { return state_ != nullptr; }
     bool done() const { return state_ && state_->done.load(std::memory_order_acquire); }
+    // Only once done(): the work threw.
+    bool failed() const { return done() && state_->failure != nullptr; }
     // Only once done().
     T& result() const { return state_->result; }
     const std::shared_ptr<TaskState<T>>& state() const { return state_; }
@@ -48,7 +54,11 @@ public:
     Task<T> Run(std::function<T()> work) {
         auto state = std::make_shared<TaskState<T>>();
         Post([state, work = std::move(work)] {
-            state->result = work();
+            try {
+                state->result = work();
+            } catch (...) {
+                state->failure = std::current_exception();
+            }
             state->done.store(true, std::memory_order_release);
         });
         return Task<T>(state);

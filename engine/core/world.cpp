@@ -4,7 +4,6 @@
 #include <unordered_set>
 
 #include "engine/core/log.h"
-#include "engine/core/scene_builder.h"
 
 namespace unseen {
 
@@ -15,15 +14,12 @@ World::World(const TypeRegistry& registry, AssetStore& assets)
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
     frameList_.reserve(1024);
     pendingStart_.reserve(256);
-    routines_.reserve(64);
 }
 
 World::~World() {
     tearingDown_ = true;
     DestroyAllObjects();
-    for (auto& r : routines_)
-        if (r.handle) r.handle.destroy();
-    routines_.clear();
+    routines_.DestroyAll();
     objects_.clear();
 }
 
@@ -60,7 +56,7 @@ void World::Tick(float realDeltaSeconds) {
     runSystems(FramePhase::Physics);
     flushPendingStarts();
     runUpdates(UpdateStep::Update);
-    resumeRoutines();
+    routines_.ResumeReady();
     runUpdates(UpdateStep::Late);
     runSystems(FramePhase::AfterUpdate);
     runUpdates(UpdateStep::AfterCamera);
@@ -113,12 +109,10 @@ void World::runUpdates(UpdateStep step) {
 }
 
 void World::compactLists() {
+    routines_.Compact();
     if (!listsNeedCompacting_) return;
     listsNeedCompacting_ = false;
     frameList_.erase(std::remove(frameList_.begin(), frameList_.end(), nullptr), frameList_.end());
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const RoutineEntry& r) { return r.dead && !r.running; }),
-                    routines_.end());
 }
 
 // ---- lifecycle ----
@@ -366,239 +360,6 @@ void World::DontDestroyOnLoad(GameObject* object) {
         o->persistent_ = true;
         o->scene_ = persistent_.get();
     }
-}
-
-GameObject* World::Instantiate(const std::string& templateName, Vec3 position, Quat rotation, std::string* error) {
-    SceneBuilder builder(*this);
-    std::vector<std::unique_ptr<GameObject>> built;
-    std::vector<GameObject*> roots;
-    std::string err;
-    if (!builder.BuildTemplate(templateName, built, roots, err)) {
-        Log::Error(err);
-        if (error) *error = err;
-        return nullptr;
-    }
-    GameObject* root = roots.front();
-    root->transform().setLocalPosition(position);
-    root->transform().setLocalRotation(rotation);
-    Adopt(built, roots, activeScene_.get());
-    return root;
-}
-
-// ---- finding ----
-
-static bool VisitTree(GameObject& o, const std::function<bool(GameObject&)>& fn) {
-    if (o.destroyRequested()) return false;  // on its way out: no longer found
-    if (fn(o)) return true;
-    for (GameObject* c : o.children())
-        if (VisitTree(*c, fn)) return true;
-    return false;
-}
-
-void World::visitUntil(const std::function<bool(GameObject&)>& fn) const {
-    for (const Scene* s : {activeScene_.get(), persistent_.get()})
-        for (GameObject* root : s->roots_)
-            if (VisitTree(*root, fn)) return;
-}
-
-Component* World::liveInstanceOf(std::type_index type, bool includeInactive) const {
-    const TypeInfo* info = registry_.find(type);
-    if (!info || !info->persistentSingleton || !info->liveInstance) return nullptr;
-    Component* live = info->liveInstance();
-    if (!live || live->destroyRequested() || live->gameObject().destroyRequested()) return nullptr;
-    if (!includeInactive && !live->gameObject().activeInHierarchy()) return nullptr;
-    return live;
-}
-
-void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const {
-    visitUntil([&](GameObject& o) {
-        if (includeInactive || o.activeInHierarchy()) fn(o);
-        return false;
-    });
-}
-
-GameObject* World::FindByPath(std::string_view path, bool includeInactive) const {
-    size_t slash = path.find('/');
-    std::string_view rootName = path.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    for (const Scene* s : {activeScene_.get(), persistent_.get()})
-        for (GameObject* root : s->roots_) {
-            if (root->name() != rootName || root->destroyRequested()) continue;
-            GameObject* found = rest.empty() ? root : root->FindChild(rest);
-            if (found && (includeInactive || found->activeInHierarchy())) return found;
-        }
-    return nullptr;
-}
-
-GameObject* World::FindObject(std::string_view nameOrPath) const {
-    if (nameOrPath.find('/') != std::string_view::npos) return FindByPath(nameOrPath, false);
-    GameObject* found = nullptr;
-    visitUntil([&](GameObject& o) {
-        if (o.activeInHierarchy() && o.name() == nameOrPath) found = &o;
-        return found != nullptr;
-    });
-    return found;
-}
-
-GameObject* World::FindWithTag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    visitUntil([&](GameObject& o) {
-        if (o.activeInHierarchy() && o.CompareTag(tag)) found = &o;
-        return found != nullptr;
-    });
-    return found;
-}
-
-std::vector<GameObject*> World::FindObjectsWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    ForEachObject([&](GameObject& o) {
-        if (o.CompareTag(tag)) out.push_back(&o);
-    }, false);
-    return out;
-}
-
-// ---- scenes ----
-
-bool World::LoadSceneNow(const std::string& nameOrIndex, std::string* error) {
-    if (inFrame_) {
-        LoadScene(nameOrIndex);
-        return true;
-    }
-    return loadSceneNowImpl(nameOrIndex, error);
-}
-
-void World::LoadScene(const std::string& name) {
-    pendingSceneLoad_ = name;
-    hasPendingSceneLoad_ = true;
-}
-
-void World::LoadScene(int buildIndex) { LoadScene(std::to_string(buildIndex)); }
-
-bool World::loadSceneNowImpl(const std::string& nameOrIndex, std::string* error) {
-    int index = -1;
-    const SceneInfo* info = sceneList_.Resolve(nameOrIndex, &index);
-    std::string err;
-    if (!info) {
-        err = "Scene '" + nameOrIndex + "' is not in the scene list";
-        Log::Error(err);
-        if (error) *error = err;
-        return false;
-    }
-    SceneBuilder builder(*this);
-    std::vector<std::unique_ptr<GameObject>> built;
-    std::vector<GameObject*> roots;
-    if (!builder.BuildScene(info->file, built, roots, err)) {
-        Log::Error(err);
-        if (error) *error = err;
-        return false;
-    }
-    teardownScene();
-    activeScene_ = std::make_unique<Scene>(info->name, index);
-    Adopt(built, roots, activeScene_.get());
-    FlushDestroyed();  // objects that removed themselves while being created
-    compactLists();
-    return true;
-}
-
-void World::teardownScene() {
-    for (GameObject* root : std::vector<GameObject*>(activeScene_->roots_)) Destroy(root);
-    FlushDestroyed();
-}
-
-// ---- routines ----
-
-RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
-    Routine::Handle h = routine.release();
-    if (!h) return 0;
-    if (!owner || !owner->gameObject().activeInHierarchy()) {
-        Log::Error("A routine cannot start on an inactive object" +
-                   (owner ? " '" + owner->gameObject().path() + "'" : std::string()));
-        h.destroy();
-        return 0;
-    }
-    RoutineHandle id = nextRoutineId_++;
-    routines_.push_back({id, owner, h, time_.frameCount, false, false});
-    resumeEntry(routines_.size() - 1);
-    return id;
-}
-
-void World::resumeEntry(size_t index) {
-    Routine::Handle h = routines_[index].handle;
-    routines_[index].running = true;
-    h.resume();
-    // The vector may have grown while it ran; index stays valid, references do not.
-    RoutineEntry& e = routines_[index];
-    e.running = false;
-    if (e.dead || h.done()) {
-        h.destroy();
-        e.handle = {};
-        e.dead = true;
-        listsNeedCompacting_ = true;
-        return;
-    }
-    e.setFrame = time_.frameCount;
-    RoutineWait& w = h.promise().wait;
-    if (w.fresh) {
-        w.fresh = false;
-        if (w.kind == WaitKind::ScaledSeconds) w.until = time_.time + w.seconds;
-        else if (w.kind == WaitKind::RealSeconds) w.until = time_.unscaledTime + w.seconds;
-    }
-}
-
-bool World::routineReady(RoutineEntry& e) {
-    if (time_.frameCount <= e.setFrame) return false;  // every wait lasts at least until the next frame
-    const RoutineWait& w = e.handle.promise().wait;
-    switch (w.kind) {
-        case WaitKind::None:
-        case WaitKind::NextFrame: return true;
-        case WaitKind::ScaledSeconds: return time_.time >= w.until;
-        case WaitKind::RealSeconds: return time_.unscaledTime >= w.until;
-        case WaitKind::Task: return !w.task || w.task->done.load(std::memory_order_acquire);
-        case WaitKind::Routine: return !IsRoutineRunning(w.routine);
-    }
-    return true;
-}
-
-void World::resumeRoutines() {
-    const size_t n = routines_.size();
-    for (size_t i = 0; i < n; ++i) {
-        RoutineEntry& e = routines_[i];
-        if (e.dead || e.running || !e.handle) continue;
-        if (!routineReady(e)) continue;
-        resumeEntry(i);
-    }
-}
-
-void World::StopRoutine(RoutineHandle handle) {
-    if (handle == 0) return;
-    for (auto& e : routines_) {
-        if (e.id != handle || e.dead) continue;
-        e.dead = true;
-        listsNeedCompacting_ = true;
-        if (!e.running && e.handle) {
-            e.handle.destroy();
-            e.handle = {};
-        }
-        return;
-    }
-}
-
-void World::StopRoutinesOf(Component* owner) {
-    for (auto& e : routines_) {
-        if (e.owner != owner || e.dead) continue;
-        e.dead = true;
-        listsNeedCompacting_ = true;
-        if (!e.running && e.handle) {
-            e.handle.destroy();
-            e.handle = {};
-        }
-    }
-}
-
-bool World::IsRoutineRunning(RoutineHandle handle) const {
-    for (const auto& e : routines_)
-        if (e.id == handle) return !e.dead;
-    return false;
 }
 
 // ---- application ----

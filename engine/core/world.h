@@ -1,6 +1,8 @@
 #pragma once
 // The world: every live object and component, their lifecycle, the frame loop, scene loading, time,
-// timed routines, and the servers reached through services().
+// timed routines, and the servers reached through services(). Its parts live in world.cpp (frame and
+// object lifecycle), world_find.cpp (finding), world_scenes.cpp (scene loading, templates, objects
+// kept across loads) and RoutineScheduler (timed routines).
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
 #include "engine/core/routine.h"
+#include "engine/core/routine_scheduler.h"
 #include "engine/core/scene.h"
 #include "engine/core/services.h"
 #include "engine/core/task.h"
@@ -87,6 +90,8 @@ public:
     // An active object by name, or by path when the text holds '/'.
     GameObject* FindObject(std::string_view nameOrPath) const;
     GameObject* FindByPath(std::string_view path, bool includeInactive = true) const;
+    // Among the objects kept across loads only.
+    GameObject* FindKeptByPath(std::string_view path) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
 
@@ -97,6 +102,9 @@ public:
     void LoadScene(const std::string& name);
     void LoadScene(int buildIndex);
     Scene* activeScene() const { return activeScene_.get(); }
+    // The content file of the scene an object belongs to ("scenes/x.json"), else the scene's name,
+    // for messages about bad content.
+    std::string SceneFileOf(const GameObject& object) const;
     const std::vector<GameObject*>& persistentRoots() const { return persistent_->roots_; }
 
     // ---- application ----
@@ -107,33 +115,30 @@ public:
     // Writes every object with its registered fields (for --dump).
     OrderedJson Dump() const;
 
-    // ---- used by GameObject, Component and SceneBuilder ----
+    // ---- routines (Component::StartRoutine is the usual way in) ----
+    RoutineHandle StartRoutine(Component* owner, Routine routine) { return routines_.Start(owner, std::move(routine)); }
+    void StopRoutine(RoutineHandle handle) { routines_.Stop(handle); }
+    bool IsRoutineRunning(RoutineHandle handle) const { return routines_.IsRunning(handle); }
+
+    // Adds fully built inert roots (from SceneBuilder) to `scene`, then runs their lifecycle.
+    void Adopt(std::vector<std::unique_ptr<GameObject>>& built, const std::vector<GameObject*>& roots, Scene* scene);
+
+private:
+    // The lifecycle hooks GameObject and Component report to.
+    friend class GameObject;
+    friend class Component;
     void OnHierarchyActivated(const std::vector<GameObject*>& objects);
     void OnHierarchyDeactivated(const std::vector<GameObject*>& objects);
     void OnComponentEnabledChanged(Component* c);
     void OnComponentAttached(Component* c);
-    RoutineHandle StartRoutine(Component* owner, Routine routine);
-    void StopRoutine(RoutineHandle handle);
-    void StopRoutinesOf(Component* owner);
-    bool IsRoutineRunning(RoutineHandle handle) const;
-    // Adds fully built inert roots to `scene` (no lifecycle yet).
-    void Adopt(std::vector<std::unique_ptr<GameObject>>& built, const std::vector<GameObject*>& roots, Scene* scene);
+    void StopRoutinesOf(Component* owner) { routines_.StopAllOf(owner); }
     void RemoveRoot(GameObject* object);
     void AddRoot(GameObject* object);
 
-private:
     struct SystemEntry {
         FramePhase phase;
         int order;
         FrameSystem* system;
-    };
-    struct RoutineEntry {
-        RoutineHandle id;
-        Component* owner;
-        Routine::Handle handle;
-        long setFrame;
-        bool dead;
-        bool running;
     };
 
     void runSystems(FramePhase phase);
@@ -141,9 +146,6 @@ private:
     void deliverEnable(Component* c);  // OnEnable, queueing Start the first time
     enum class UpdateStep { Update, Late, AfterCamera };
     void runUpdates(UpdateStep step);
-    void resumeRoutines();
-    bool routineReady(RoutineEntry& e);
-    void resumeEntry(size_t index);
     void destroyBatch(const std::vector<GameObject*>& roots);
     void destroyComponentNow(Component* c);
     void compactLists();
@@ -170,9 +172,7 @@ private:
     std::vector<Component*> pendingComponentDestroy_;
     bool listsNeedCompacting_ = false;
 
-    std::vector<RoutineEntry> routines_;
-    RoutineHandle nextRoutineId_ = 1;
-    RoutineHandle runningRoutine_ = 0;
+    RoutineScheduler routines_{time_};
 
     std::string pendingSceneLoad_;
     bool hasPendingSceneLoad_ = false;

@@ -192,7 +192,7 @@ Vec2 InputAction::readComposite(size_t index) const {
     return ApplyProcessors(s.processors, v);
 }
 
-void InputAction::fire(CallbackList& list, InputActionPhase phase, Vec2 value, const InputControl* control,
+void InputAction::fire(ActionSignal& signal, InputActionPhase phase, Vec2 value, const InputControl* control,
                        double time) {
     CallbackContext ctx;
     ctx.action = this;
@@ -200,7 +200,7 @@ void InputAction::fire(CallbackList& list, InputActionPhase phase, Vec2 value, c
     ctx.value = value;
     ctx.control = control;
     ctx.time = time;
-    list.Invoke(ctx);
+    signal.Raise(ctx);
 }
 
 void InputAction::update(double time, bool notify) {

@@ -84,9 +84,9 @@ public:
     float ReadFloat() const { return value_.x; }
     bool IsPressed() const { return value_.magnitude() >= kPressPoint; }
 
-    CallbackList started;
-    CallbackList performed;
-    CallbackList canceled;
+    ActionSignal started;
+    ActionSignal performed;
+    ActionSignal canceled;
 
 private:
     friend class InputActionAsset;
@@ -113,7 +113,7 @@ private:
     Vec2 readBinding(size_t index, const InputControl** control) const;
     Vec2 readComposite(size_t index) const;
     void update(double time, bool fire);
-    void fire(CallbackList& list, InputActionPhase phase, Vec2 value, const InputControl* control, double time);
+    void fire(ActionSignal& signal, InputActionPhase phase, Vec2 value, const InputControl* control, double time);
     void onEnable(double time);
     void onDisable(double time);
 

@@ -1,10 +1,7 @@
 #pragma once
 // What an action tells its listeners: the phase it entered and its value at that moment.
-#include <functional>
-#include <memory>
-#include <vector>
-
 #include "engine/core/math.h"
+#include "engine/core/signal.h"
 
 namespace unseen {
 
@@ -28,25 +25,7 @@ struct CallbackContext {
     bool ReadValueAsButton() const;
 };
 
-// Listeners of one action phase. Each carries an owner key so a receiver can take back exactly the
-// handlers it added; removal while the list is being called is safe.
-class CallbackList {
-public:
-    using Callback = std::function<void(const CallbackContext&)>;
-    void Add(const void* owner, Callback callback);
-    void RemoveOwner(const void* owner);
-    bool HasOwner(const void* owner) const;
-    size_t size() const;
-    void Invoke(const CallbackContext& context);
-
-private:
-    struct Entry {
-        const void* owner;
-        Callback callback;
-        bool live;
-    };
-    std::vector<std::unique_ptr<Entry>> entries_;  // stable while a handler adds more
-    int invoking_ = 0;
-};
+// Listeners of one action phase.
+using ActionSignal = Signal<const CallbackContext&>;
 
 }  // namespace unseen

@@ -28,8 +28,8 @@ void PlayerInput::Reflect(TypeBuilder<PlayerInput>& b) {
         .field("defaultControlScheme", &PlayerInput::defaultControlScheme)
         .field("neverAutoSwitchControlSchemes", &PlayerInput::neverAutoSwitchControlSchemes)
         .field("bindingOverrides", &PlayerInput::bindingOverrides)
-        .field("_currentControlScheme", &PlayerInput::_currentControlScheme)
-        .field("_currentActionMap", &PlayerInput::_currentActionMap)
+        .state("_currentControlScheme", &PlayerInput::_currentControlScheme)
+        .state("_currentActionMap", &PlayerInput::_currentActionMap)
         .method("SwitchCurrentActionMap", &PlayerInput::SwitchCurrentActionMap)
         .method("SwitchCurrentControlScheme", &PlayerInput::SwitchCurrentControlScheme);
 }
@@ -52,9 +52,10 @@ void PlayerInput::Awake() {
         size_t index = routes_.size();
         routes_.push_back({a, MessageArgFor(*a), "On" + a->name(), {}});
         auto forward = [this, index](const CallbackContext& ctx) { deliver(index, ctx); };
-        a->started.Add(this, forward);
-        a->performed.Add(this, forward);
-        a->canceled.Add(this, forward);
+        // The asset is this component's own: the connections end with it.
+        a->started.Connect(forward);
+        a->performed.Connect(forward);
+        a->canceled.Connect(forward);
     }
     for (size_t i = 0; i < bindingOverrides.size(); ++i) {
         const BindingOverrideEntry& o = bindingOverrides[i];

@@ -41,12 +41,12 @@ void NavMeshAgent::Reflect(TypeBuilder<NavMeshAgent>& b) {
         .field("isStopped", &NavMeshAgent::isStopped)
         .field("updatePosition", &NavMeshAgent::updatePosition)
         .field("updateRotation", &NavMeshAgent::updateRotation)
-        .field("_agentIndex", &NavMeshAgent::_agentIndex)
-        .field("_destination", &NavMeshAgent::_destination)
-        .field("_velocity", &NavMeshAgent::_velocity)
-        .field("_remainingDistance", &NavMeshAgent::_remainingDistance)
-        .field("_offMeshWarned", &NavMeshAgent::_offMeshWarned)
-        .field("_writtenPosition", &NavMeshAgent::_writtenPosition)
+        .state("_agentIndex", &NavMeshAgent::_agentIndex)
+        .state("_destination", &NavMeshAgent::_destination)
+        .state("_velocity", &NavMeshAgent::_velocity)
+        .state("_remainingDistance", &NavMeshAgent::_remainingDistance)
+        .state("_offMeshWarned", &NavMeshAgent::_offMeshWarned)
+        .state("_writtenPosition", &NavMeshAgent::_writtenPosition)
         .method("ResetPath", &NavMeshAgent::ResetPath);
 }
 

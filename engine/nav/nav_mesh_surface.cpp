@@ -27,11 +27,11 @@ void NavMeshSurface::Reflect(TypeBuilder<NavMeshSurface>& b) {
         .field("vertsPerPoly", &NavMeshSurface::vertsPerPoly)
         .field("detailSampleDistance", &NavMeshSurface::detailSampleDistance)
         .field("detailSampleMaxError", &NavMeshSurface::detailSampleMaxError)
-        .field("_built", &NavMeshSurface::_built)
-        .field("_loadedFromCache", &NavMeshSurface::_loadedFromCache)
-        .field("_polygonCount", &NavMeshSurface::_polygonCount)
-        .field("_triangleCount", &NavMeshSurface::_triangleCount)
-        .field("_geometryKey", &NavMeshSurface::_geometryKey);
+        .state("_built", &NavMeshSurface::_built)
+        .state("_loadedFromCache", &NavMeshSurface::_loadedFromCache)
+        .state("_polygonCount", &NavMeshSurface::_polygonCount)
+        .state("_triangleCount", &NavMeshSurface::_triangleCount)
+        .state("_geometryKey", &NavMeshSurface::_geometryKey);
 }
 
 NavBakeSettings NavMeshSurface::settings() const {

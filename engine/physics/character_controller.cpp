@@ -29,9 +29,9 @@ void CharacterController::Reflect(TypeBuilder<CharacterController>& b) {
         .field("slopeLimit", &CharacterController::slopeLimit)
         .field("skinWidth", &CharacterController::skinWidth)
         .field("minMoveDistance", &CharacterController::minMoveDistance)
-        .field("isGrounded", &CharacterController::isGrounded_)
-        .field("velocity", &CharacterController::velocity_)
-        .field("collisionFlags", &CharacterController::collisionFlags_);
+        .state("isGrounded", &CharacterController::isGrounded_)
+        .state("velocity", &CharacterController::velocity_)
+        .state("collisionFlags", &CharacterController::collisionFlags_);
 }
 
 std::unique_ptr<btCollisionShape> CharacterController::CreateShape(Vec3) const {

@@ -1,6 +1,7 @@
 #include "engine/physics/mesh_collider.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
 
 #include <cmath>
@@ -46,7 +47,8 @@ void MeshCollider::Reflect(TypeBuilder<MeshCollider>& b) {
         .field("vertices", &MeshCollider::vertices)
         .field("indices", &MeshCollider::indices)
         .field("primitive", &MeshCollider::primitive)
-        .field("steps", &MeshCollider::steps);
+        .field("steps", &MeshCollider::steps)
+        .field("convex", &MeshCollider::convex);
 }
 
 const TriangleList& MeshCollider::mesh() const {
@@ -81,6 +83,16 @@ const TriangleList& MeshCollider::mesh() const {
 
 std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(Vec3 worldScale) const {
     const TriangleList& list = mesh();
+    if (convex) {
+        if (list.vertexCount() < 4) return nullptr;  // nothing with a volume
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (size_t i = 0; i + 2 < list.vertices.size(); i += 3)
+            hull->addPoint(btVector3(list.vertices[i] * worldScale.x, list.vertices[i + 1] * worldScale.y,
+                                     list.vertices[i + 2] * worldScale.z),
+                           false);
+        hull->recalcLocalAabb();
+        return hull;
+    }
     if (list.triangles.empty()) return nullptr;
     return std::make_unique<OwnedMeshShape>(BuildTriangles(list, worldScale));
 }

@@ -67,8 +67,11 @@ public:
         const PhysicsBody* b = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return b && mask_.Contains(b->layer) && (triggers_ || !b->trigger);
     }
-    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int,
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
+        // Bullet also reports points a little apart (within its contact margin); only touching or
+        // overlapping shapes count, as for trigger contacts.
+        if (point.getDistance() > 0) return 0;
         hit = true;
         if (out_) {
             for (const btCollisionObjectWrapper* w : {w0, w1})

@@ -1,5 +1,6 @@
 #include "engine/platform/platform_module.h"
 
+#include "engine/platform/accessibility.h"
 #include "engine/platform/folders.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/screen.h"
@@ -11,9 +12,11 @@ void InstallPlatform(ModuleContext& context) {
     AppFolders::Set(config.dataDir, config.configDir, config.contentDir);
     auto* prefs = context.Keep(std::make_unique<Preferences>(config.configDir + "/preferences.json"));
     context.world.services().Set<Preferences>(prefs);
+    context.Keep(std::make_unique<PreferencesWriter>(context.world, *prefs));
     std::string language = config.systemLanguage.empty() ? SystemLanguageFromEnvironment() : config.systemLanguage;
     auto* screen = context.Keep(std::make_unique<HeadlessScreen>(config.width, config.height, config.mobile, language));
     context.world.services().Set<Screen>(screen);
+    context.world.services().Set<Accessibility>(context.Keep(std::make_unique<Accessibility>()));
 }
 
 }  // namespace unseen

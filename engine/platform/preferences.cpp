@@ -1,13 +1,20 @@
 #include "engine/platform/preferences.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/platform/files.h"
 
 namespace unseen {
 
 Preferences::Preferences(std::string filePath) : path_(std::move(filePath)) { load(); }
+
+Preferences::~Preferences() {
+    if (dirty_) Save();
+}
 
 void Preferences::load() {
     if (path_.empty() || !FileExists(path_)) return;
@@ -45,33 +52,54 @@ std::string Preferences::GetString(const std::string& key, const std::string& de
 
 void Preferences::SetInt(const std::string& key, int value) {
     values_[key] = value;
-    Save();
+    changed();
 }
 
 void Preferences::SetFloat(const std::string& key, float value) {
-    values_[key] = static_cast<double>(value);
-    Save();
+    // The float's shortest decimal form (0.02, not 0.019999999552965164): the file stays readable
+    // and reads back as the same float.
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    values_[key] = ec == std::errc() ? std::strtod(std::string(text, end).c_str(), nullptr) : static_cast<double>(value);
+    changed();
 }
 
 void Preferences::SetString(const std::string& key, const std::string& value) {
     values_[key] = value;
-    Save();
+    changed();
 }
 
 bool Preferences::HasKey(const std::string& key) const { return values_.contains(key); }
 
+PreferenceKind Preferences::Kind(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return PreferenceKind::None;
+    if (it->is_number_integer()) return PreferenceKind::Int;
+    if (it->is_number_float()) return PreferenceKind::Float;
+    if (it->is_string()) return PreferenceKind::Text;
+    return PreferenceKind::Other;
+}
+
 void Preferences::DeleteKey(const std::string& key) {
-    values_.erase(key);
-    Save();
+    if (values_.erase(key)) changed();
 }
 
 void Preferences::DeleteAll() {
     values_ = nlohmann::json::object();
+    changed();
+}
+
+void Preferences::FlushIfDue(double nowSeconds) {
+    if (!dirty_ || nowSeconds - lastWrite_ < kWriteInterval) return;
+    lastWrite_ = nowSeconds;
     Save();
 }
 
 bool Preferences::Save() {
-    if (path_.empty()) return true;
+    if (path_.empty()) {
+        dirty_ = false;
+        return true;
+    }
     std::string error;
     std::filesystem::path p(path_);
     if (p.has_parent_path() && !EnsureDirectory(p.parent_path().string(), &error)) {
@@ -82,7 +110,18 @@ bool Preferences::Save() {
         Log::Error("Preferences: " + error);
         return false;
     }
+    dirty_ = false;
     return true;
+}
+
+PreferencesWriter::PreferencesWriter(World& world, Preferences& prefs) : world_(world), prefs_(prefs) {
+    world_.AddSystem(FramePhase::EndOfFrame, this);
+}
+
+PreferencesWriter::~PreferencesWriter() { world_.RemoveSystem(this); }
+
+void PreferencesWriter::OnFrame(FramePhase phase, World& world) {
+    if (phase == FramePhase::EndOfFrame) prefs_.FlushIfDue(world.time().unscaledTime);
 }
 
 }  // namespace unseen

@@ -41,7 +41,8 @@ public:
     virtual void SetCursorVisible(bool visible) = 0;
 
     virtual bool isMobilePlatform() const = 0;
-    // The device's language as an English display name ("English", "Spanish", "Japanese", ...).
+    // The device's language as an English name ("English", "Spanish", "Japanese", "ChineseSimplified",
+    // "Chinese" when the script is not known, ...).
     virtual std::string systemLanguage() const = 0;
 };
 
@@ -91,9 +92,13 @@ bool IsMobilePlatform(const ServicesT& services) {
     return screen && screen->isMobilePlatform();
 }
 
-// Maps a POSIX locale ("ja_JP.UTF-8", "pt_BR", "C") to an English language name; "English" when unknown.
+// Maps a POSIX locale or a language tag ("ja_JP.UTF-8", "pt_BR", "zh-Hant-TW", "C") to an English
+// language name. Chinese is "ChineseSimplified" or "ChineseTraditional" when the script or the region
+// says which, else "Chinese"; "C", an empty locale and a language not in the list are "English".
 std::string LanguageFromLocale(const std::string& locale);
-// From LC_ALL, LC_MESSAGES or LANG.
+// The first of LC_ALL, LC_MESSAGES and LANG that names a locale (not "C" or "POSIX"); empty when none.
+std::string LocaleFromEnvironment();
+// The language of LocaleFromEnvironment(); "English" when it is empty.
 std::string SystemLanguageFromEnvironment();
 
 }  // namespace unseen

@@ -11,13 +11,13 @@ void CameraRig::Reflect(TypeBuilder<CameraRig>& b) {
     b.field("blendTime", &CameraRig::blendTime)
         .field("followPriority", &CameraRig::followPriority)
         .field("ignoreTimeScale", &CameraRig::ignoreTimeScale)
-        .field("_liveCamera", &CameraRig::_liveCamera)
-        .field("_showingVirtual", &CameraRig::_showingVirtual)
-        .field("_blendFrom", &CameraRig::_blendFrom)
-        .field("_blendElapsed", &CameraRig::_blendElapsed)
-        .field("_blending", &CameraRig::_blending)
-        .field("_hasShown", &CameraRig::_hasShown)
-        .field("_ownFieldOfView", &CameraRig::_ownFieldOfView);
+        .state("_liveCamera", &CameraRig::_liveCamera)
+        .state("_showingVirtual", &CameraRig::_showingVirtual)
+        .state("_blendFrom", &CameraRig::_blendFrom)
+        .state("_blendElapsed", &CameraRig::_blendElapsed)
+        .state("_blending", &CameraRig::_blending)
+        .state("_hasShown", &CameraRig::_hasShown)
+        .state("_ownFieldOfView", &CameraRig::_ownFieldOfView);
 }
 
 void CameraRig::Awake() {

@@ -36,7 +36,7 @@ private:
     CameraPose followPose() const;
     CameraPose currentPose() const;
 
-    Camera* camera_ = nullptr;
+    Handle<Camera> camera_;  // on this object
     Handle<VirtualCamera> _liveCamera;
     bool _showingVirtual = false;
     CameraPose _blendFrom;

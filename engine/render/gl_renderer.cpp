@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/accessibility.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -152,7 +153,9 @@ void GlRenderer::renderInto(World& world, GLuint framebuffer, int width, int hei
     const RenderSettings* settings = scene ? scene->activeSettings() : nullptr;
     RenderLook look = settings ? settings->look() : RenderLook{};
     Camera* camera = scene ? scene->mainCamera() : nullptr;
-    FrameGrade grade = FrameGrade::From(look, width, height, world.time().unscaledTime);
+    // Under reduced motion the grain stands still: a fixed pattern, not a 60 Hz shimmer.
+    FrameGrade grade =
+        FrameGrade::From(look, width, height, IsReducedMotion(world.services()) ? 0.0 : world.time().unscaledTime);
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);

@@ -1,11 +1,13 @@
 #pragma once
 // A point or spot light. Spot lights shine along the object's forward axis (the player's flashlight).
+#include "engine/core/enum_names.h"
 #include "engine/core/component.h"
 #include "engine/core/reflection.h"
 
 namespace unseen {
 
 enum class LightType : int { Point = 0, Spot = 1 };
+UNSEEN_ENUM_NAMES(LightType, {LightType::Point, "Point"}, {LightType::Spot, "Spot"})
 
 class Light : public Component {
 public:

@@ -18,11 +18,12 @@ void InstallRender(ModuleContext& context) {
     world.AddSystem(FramePhase::AfterUpdate, rig, CameraRigSystem::kOrder);
     if (context.config.headless) return;
 
-    // The language the platform module found, so both screens agree.
+    // --language, else the locale of the environment (as the platform module found it), else the
+    // window asks SDL for the platform's preferred locales (empty here).
     const Screen* before = world.services().Get<Screen>();
-    std::string language = before ? before->systemLanguage()
-                                  : (context.config.systemLanguage.empty() ? SystemLanguageFromEnvironment()
-                                                                           : context.config.systemLanguage);
+    std::string language = context.config.systemLanguage;
+    if (language.empty() && !LocaleFromEnvironment().empty())
+        language = before ? before->systemLanguage() : SystemLanguageFromEnvironment();
     std::unique_ptr<SdlWindow> opened = SdlWindow::Open(world, context.config, language);
     if (!opened) {
         Log::Warning("Running without a window: nothing is drawn");

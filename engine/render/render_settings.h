@@ -1,12 +1,15 @@
 #pragma once
 // Per-scene look: ambient light, fog, clear colour and the post step (vignette, film grain). The
 // defaults are dark: a scene without this component still looks like night.
+#include "engine/core/enum_names.h"
 #include "engine/core/component.h"
 #include "engine/core/reflection.h"
 
 namespace unseen {
 
 enum class FogMode : int { Off = 0, Linear = 1, Exponential = 2, ExponentialSquared = 3 };
+UNSEEN_ENUM_NAMES(FogMode, {FogMode::Off, "Off"}, {FogMode::Linear, "Linear"}, {FogMode::Exponential, "Exponential"},
+                  {FogMode::ExponentialSquared, "ExponentialSquared"})
 
 // What the renderer reads; the defaults when a scene has no RenderSettings.
 struct RenderLook {

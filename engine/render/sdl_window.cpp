@@ -20,6 +20,21 @@ Uint32 FullscreenFlags(FullScreenMode mode) {
     }
 }
 
+// The first of the platform's preferred locales ("de" + "AT"), as a language name; empty when SDL
+// knows none.
+std::string PreferredLanguageFromSdl() {
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    if (!locales) return {};
+    std::string language;
+    if (locales[0].language) {
+        std::string tag = locales[0].language;
+        if (locales[0].country) tag += std::string("_") + locales[0].country;
+        language = LanguageFromLocale(tag);
+    }
+    SDL_free(locales);
+    return language;
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(World& world, bool mobile, std::string language)
@@ -30,7 +45,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(World& world, const AppConfig& config
         Log::Error(std::string("Cannot open the window (no display?): ") + SDL_GetError() + "; run with --headless");
         return nullptr;
     }
-    std::unique_ptr<SdlWindow> w(new SdlWindow(world, config.mobile, systemLanguage));
+    std::string language = systemLanguage;
+    if (language.empty()) language = PreferredLanguageFromSdl();
+    if (language.empty()) language = "English";
+    std::unique_ptr<SdlWindow> w(new SdlWindow(world, config.mobile, language));
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -82,6 +100,11 @@ void SdlWindow::pollEvents() {
         hub_.Dispatch(e);
         if (e.type == SDL_QUIT) {
             world_.Quit();
+        } else if (e.type == SDL_APP_WILLENTERBACKGROUND) {
+            // A phone sending the app away counts as losing focus (the game pauses itself).
+            world_.SetApplicationFocus(false);
+        } else if (e.type == SDL_APP_DIDENTERFOREGROUND) {
+            world_.SetApplicationFocus(true);
         } else if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world_.SetApplicationFocus(true);
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world_.SetApplicationFocus(false);

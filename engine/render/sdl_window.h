@@ -21,7 +21,8 @@ class SdlWindow : public Screen, public FrameSystem {
 public:
     static constexpr int kPollOrder = -1000;  // before every input reader
 
-    // Opens the window and its GL context; null with one logged error when there is no display.
+    // Opens the window and its GL context; null with one logged error when there is no display. An
+    // empty `systemLanguage` is taken from the platform's preferred locales (English when none).
     static std::unique_ptr<SdlWindow> Open(World& world, const AppConfig& config, const std::string& systemLanguage);
     ~SdlWindow() override;
 

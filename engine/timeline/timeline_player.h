@@ -20,6 +20,7 @@
 // player then does nothing with it.
 #include <memory>
 
+#include "engine/core/enum_names.h"
 #include "engine/core/component.h"
 #include "engine/core/reflection.h"
 #include "engine/core/signal.h"
@@ -36,11 +37,15 @@ enum class TimelineWrapMode {
     Hold = 1,  // stay on the last frame, still playing
     Loop = 2,  // start over
 };
+UNSEEN_ENUM_NAMES(TimelineWrapMode, {TimelineWrapMode::None, "None"}, {TimelineWrapMode::Hold, "Hold"},
+                  {TimelineWrapMode::Loop, "Loop"})
 
 enum class TimelineUpdateMode {
     GameTime = 0,          // scaled game time: a pause (time scale 0) holds it
     UnscaledGameTime = 1,  // real time: plays on while paused
 };
+UNSEEN_ENUM_NAMES(TimelineUpdateMode, {TimelineUpdateMode::GameTime, "GameTime"},
+                  {TimelineUpdateMode::UnscaledGameTime, "UnscaledGameTime"})
 
 class TimelinePlayer : public Component, private TimelinePassGuard {
 public:

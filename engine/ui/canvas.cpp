@@ -35,7 +35,7 @@ void Canvas::Reflect(TypeBuilder<Canvas>& b) {
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .field("scaleFactor", &Canvas::scaleFactor)
         .field("dynamicPixelsPerUnit", &Canvas::dynamicPixelsPerUnit)
-        .field("_scale", &Canvas::_scale);
+        .state("_scale", &Canvas::_scale);
 }
 
 UiRect RectTransform::LocalRectIn(const UiRect& p) const {
@@ -69,12 +69,12 @@ void RectTransform::refreshSiblings() {
 
 Graphic* RectTransform::graphic() {
     if (seenComponents_ != gameObject().components().size()) refreshSiblings();
-    return graphic_;
+    return graphic_.get();
 }
 
 Selectable* RectTransform::selectable() {
     if (seenComponents_ != gameObject().components().size()) refreshSiblings();
-    return selectable_;
+    return selectable_.get();
 }
 
 void RectTransform::Reflect(TypeBuilder<RectTransform>& b) {
@@ -83,6 +83,21 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& b) {
         .field("pivot", &RectTransform::pivot)
         .field("anchoredPosition", &RectTransform::anchoredPosition)
         .field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+void VerticalLayoutGroup::Arrange() const {
+    float y = paddingTop;
+    for (GameObject* child : gameObject().children()) {
+        if (!child->activeSelf()) continue;
+        RectTransform* rt = child->GetComponent<RectTransform>();
+        if (!rt) continue;
+        rt->anchoredPosition.y = y + rt->pivot.y * rt->sizeDelta.y;
+        y += rt->sizeDelta.y + spacing;
+    }
+}
+
+void VerticalLayoutGroup::Reflect(TypeBuilder<VerticalLayoutGroup>& b) {
+    b.field("paddingTop", &VerticalLayoutGroup::paddingTop).field("spacing", &VerticalLayoutGroup::spacing);
 }
 
 void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& b) {

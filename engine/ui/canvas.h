@@ -2,6 +2,7 @@
 // The layout side of the toolkit: a Canvas roots a tree of RectTransforms; each rectangle is placed
 // inside its parent's by anchors, pivot, position and size. Screen y grows downward here, as in the
 // overlay: anchor (0,0) is the parent's top-left corner and a positive anchoredPosition.y moves down.
+#include "engine/core/enum_names.h"
 #include "engine/core/component.h"
 #include "engine/core/reflection.h"
 #include "engine/ui/ui_painter.h"
@@ -14,6 +15,10 @@ class Selectable;
 
 enum class RenderMode : int { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 enum class ScaleMode : int { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+UNSEEN_ENUM_NAMES(RenderMode, {RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"},
+                  {RenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"}, {RenderMode::WorldSpace, "WorldSpace"})
+UNSEEN_ENUM_NAMES(ScaleMode, {ScaleMode::ConstantPixelSize, "ConstantPixelSize"},
+                  {ScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"})
 
 class Canvas : public Component {
 public:
@@ -65,9 +70,22 @@ public:
 
 private:
     void refreshSiblings();
-    Graphic* graphic_ = nullptr;
-    Selectable* selectable_ = nullptr;
+    Handle<Graphic> graphic_;
+    Handle<Selectable> selectable_;
     size_t seenComponents_ = 0;
+};
+
+// Stacks the children from the top of this rectangle, each `spacing` below the one before, so a
+// child that is switched off leaves no gap (a menu row hidden on a phone). The children keep their x,
+// width and height; their anchors and pivot lie on the top edge (y 0) and their height is sizeDelta.y.
+class VerticalLayoutGroup : public Component {
+public:
+    float paddingTop = 0;  // reference units
+    float spacing = 0;     // reference units
+
+    // Sets each active child's anchoredPosition.y; the layout pass calls it before placing them.
+    void Arrange() const;
+    static void Reflect(TypeBuilder<VerticalLayoutGroup>& b);
 };
 
 // Fades and locks a whole subtree.

@@ -53,7 +53,7 @@ void Selectable::Reflect(TypeBuilder<Selectable>& b) {
 void Button::Press() {
     if (!IsInteractable() || !isActiveAndEnabled()) return;
     onClick.Invoke();
-    clickListeners.Call();
+    clickListeners.Raise();
 }
 
 void Button::Reflect(TypeBuilder<Button>& b) {
@@ -75,7 +75,7 @@ void Toggle::SetIsOn(bool v) {
     if (v == isOn) return;
     SetIsOnWithoutNotify(v);
     onValueChanged.Invoke(CallArg(v));
-    valueListeners.Call(v);
+    valueListeners.Raise(v);
 }
 
 void Toggle::Reflect(TypeBuilder<Toggle>& b) {
@@ -123,7 +123,7 @@ void Slider::SetValue(float v) {
     }
     SetValueWithoutNotify(next);
     onValueChanged.Invoke(CallArg(value));
-    valueListeners.Call(value);
+    valueListeners.Raise(value);
 }
 
 bool Slider::OnMove(MoveDirection d) {
@@ -180,7 +180,7 @@ void Dropdown::SetValue(int v) {
     }
     SetValueWithoutNotify(next);
     onValueChanged.Invoke(CallArg(value));
-    valueListeners.Call(value);
+    valueListeners.Raise(value);
 }
 
 void Dropdown::ClearOptions() {
@@ -212,7 +212,16 @@ UiRect Dropdown::ItemRect(int index) const {
     if (!rect_) return {};
     const UiRect& r = rect_->rect();
     float h = itemHeight * rect_->_paintScale.y;
-    return {r.x, r.y + r.h + index * h, r.w, h};
+    float top = r.y + r.h;
+    // A list that would run off the bottom of the screen opens upward; one that fits neither way
+    // ends at the bottom edge (its first rows stay on screen when it is taller than the screen).
+    if (UiSystem* u = ui()) {
+        const float listHeight = h * static_cast<float>(options.size());
+        const float screenHeight = u->screenSize().y;
+        if (top + listHeight > screenHeight)
+            top = r.y - listHeight >= 0 ? r.y - listHeight : std::max(0.0f, screenHeight - listHeight);
+    }
+    return {r.x, top + static_cast<float>(index) * h, r.w, h};
 }
 
 void Dropdown::DrawList(const UiPainter& painter, float fontScale) {
@@ -286,7 +295,7 @@ void Dropdown::Reflect(TypeBuilder<Dropdown>& b) {
         .field("listColor", &Dropdown::listColor)
         .field("itemTextColor", &Dropdown::itemTextColor)
         .field("highlightColor", &Dropdown::highlightColor)
-        .field("_expanded", &Dropdown::_expanded)
+        .state("_expanded", &Dropdown::_expanded)
         .method("SetValue", &Dropdown::SetValue)
         .method("SetValueWithoutNotify", &Dropdown::SetValueWithoutNotify)
         .method("RefreshShownValue", &Dropdown::RefreshShownValue)

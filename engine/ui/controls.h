@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/enum_names.h"
 #include "engine/core/component.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_event.h"
+#include "engine/core/signal.h"
 #include "engine/ui/graphics.h"
 
 namespace unseen {
@@ -18,45 +20,23 @@ class RectTransform;
 
 enum class MoveDirection : int { Left = 0, Up = 1, Right = 2, Down = 3 };
 enum class NavigationMode : int { Automatic = 0, Explicit = 1, None = 2 };
-
-// Listeners added from code, called after the scene event. Ids stay valid across removals.
-template <class... Args>
-class ListenerList {
-public:
-    int Add(std::function<void(Args...)> f) {
-        entries_.push_back({next_, std::move(f)});
-        return next_++;
-    }
-    void Remove(int id) {
-        for (size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].first == id) {
-                entries_.erase(entries_.begin() + static_cast<long>(i));
-                return;
-            }
-    }
-    void Call(Args... args) const {
-        for (size_t i = 0; i < entries_.size(); ++i) entries_[i].second(args...);
-    }
-
-private:
-    std::vector<std::pair<int, std::function<void(Args...)>>> entries_;
-    int next_ = 1;
-};
+UNSEEN_ENUM_NAMES(NavigationMode, {NavigationMode::Automatic, "Automatic"}, {NavigationMode::Explicit, "Explicit"},
+                  {NavigationMode::None, "None"})
 
 class Selectable : public Component {
 public:
     bool interactable = true;
-    Graphic* targetGraphic = nullptr;
+    Handle<Graphic> targetGraphic;
     Color normalColor{1, 1, 1, 1};
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color selectedColor{0.96f, 0.96f, 0.96f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     NavigationMode navigationMode = NavigationMode::Automatic;
-    Selectable* selectOnUp = nullptr;
-    Selectable* selectOnDown = nullptr;
-    Selectable* selectOnLeft = nullptr;
-    Selectable* selectOnRight = nullptr;
+    Handle<Selectable> selectOnUp;
+    Handle<Selectable> selectOnDown;
+    Handle<Selectable> selectOnLeft;
+    Handle<Selectable> selectOnRight;
 
     // Interactable here and in every canvas group above, as of the last layout.
     bool IsInteractable() const { return interactable && _groupAllows; }
@@ -94,7 +74,7 @@ protected:
 class Button : public Selectable {
 public:
     SceneEvent onClick;
-    ListenerList<> clickListeners;
+    Signal<> clickListeners;  // raised from code after onClick
 
     void Press();  // what a click or submit does
     void OnSubmit() override { Press(); }
@@ -104,9 +84,9 @@ public:
 class Toggle : public Selectable {
 public:
     bool isOn = true;
-    Graphic* graphic = nullptr;  // shown while on (the check mark)
+    Handle<Graphic> graphic;  // shown while on (the check mark)
     SceneEvent onValueChanged;   // entries without "arg" receive the new bool
-    ListenerList<bool> valueListeners;
+    Signal<bool> valueListeners;  // raised after onValueChanged
 
     void SetIsOn(bool value);
     void SetIsOnWithoutNotify(bool value);
@@ -124,10 +104,10 @@ public:
     float maxValue = 1;
     bool wholeNumbers = false;
     float value = 0;
-    RectTransform* fillRect = nullptr;    // stretched from the left edge to the value
-    RectTransform* handleRect = nullptr;  // placed at the value
+    Handle<RectTransform> fillRect;    // stretched from the left edge to the value
+    Handle<RectTransform> handleRect;  // placed at the value
     SceneEvent onValueChanged;            // entries without "arg" receive the new float
-    ListenerList<float> valueListeners;
+    Signal<float> valueListeners;  // raised after onValueChanged
 
     void SetValue(float v);
     void SetValueWithoutNotify(float v);
@@ -156,9 +136,9 @@ class Dropdown : public Selectable {
 public:
     int value = 0;
     std::vector<DropdownOption> options;
-    TextLabel* captionText = nullptr;
+    Handle<TextLabel> captionText;
     SceneEvent onValueChanged;  // entries without "arg" receive the new index
-    ListenerList<int> valueListeners;
+    Signal<int> valueListeners;  // raised after onValueChanged
     // Look of the open list (drawn on top of every canvas, below the box).
     float itemHeight = 48;
     float itemFontSize = 28;

@@ -46,11 +46,20 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
 
 Selectable* EventSystem::FindNeighbour(const Selectable& from, MoveDirection direction) const {
     if (from.navigationMode == NavigationMode::Explicit) {
-        Selectable* n = direction == MoveDirection::Up     ? from.selectOnUp
-                        : direction == MoveDirection::Down ? from.selectOnDown
-                        : direction == MoveDirection::Left ? from.selectOnLeft
-                                                           : from.selectOnRight;
-        return Navigable(n) ? n : nullptr;
+        auto next = [direction](const Selectable& s) {
+            return direction == MoveDirection::Up     ? s.selectOnUp.get()
+                   : direction == MoveDirection::Down ? s.selectOnDown.get()
+                   : direction == MoveDirection::Left ? s.selectOnLeft.get()
+                                                      : s.selectOnRight.get();
+        };
+        Selectable* n = next(from);
+        if (!n) return nullptr;  // the author says nothing lies that way
+        // A neighbour that cannot be selected now (hidden on a phone, locked) passes the move on to
+        // its own neighbour that way; when the chain ends there, the move searches by position.
+        for (int hops = 0; n && hops < 64; ++hops) {
+            if (Navigable(n)) return n;
+            n = n->navigationMode == NavigationMode::Explicit ? next(*n) : nullptr;
+        }
     }
     if (!ui() || !from.rectTransform()) return nullptr;
     const Vec2 dir = DirectionVector(direction);
@@ -77,7 +86,7 @@ void EventSystem::Navigate(MoveDirection direction) {
     Selectable* current = selected();
     if (!current || !current->isActiveAndEnabled()) {
         // Nothing usable selected: the first press picks a starting element.
-        GameObject* start = firstSelectedGameObject;
+        GameObject* start = firstSelectedGameObject.get();
         Selectable* s = start ? start->GetComponent<Selectable>() : nullptr;
         if (!Navigable(s)  && ui())
             for (Selectable* c : ui()->selectables())
@@ -110,7 +119,8 @@ void EventSystem::Cancel() {
         ui()->openDropdown()->Hide();
         return;
     }
-    if (Selectable* s = selected(); s && s->isActiveAndEnabled()) s->OnCancel();
+    if (Selectable* s = selected(); s && s->isActiveAndEnabled() && s->OnCancel()) return;
+    unusedCancel.Raise();
 }
 
 Selectable* EventSystem::handlerAt(Vec2 p) const {
@@ -206,13 +216,13 @@ void EventSystem::OnDisable() {
 }
 
 void EventSystem::Start() {
-    if (firstSelectedGameObject && !_selected.get()) SetSelectedGameObject(firstSelectedGameObject);
+    if (firstSelectedGameObject && !_selected.get()) SetSelectedGameObject(firstSelectedGameObject.get());
 }
 
 void EventSystem::Reflect(TypeBuilder<EventSystem>& b) {
     b.field("firstSelectedGameObject", &EventSystem::firstSelectedGameObject)
         .field("sendNavigationEvents", &EventSystem::sendNavigationEvents)
-        .field("_selected", &EventSystem::_selected);
+        .state("_selected", &EventSystem::_selected);
 }
 
 }  // namespace unseen

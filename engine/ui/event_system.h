@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflection.h"
+#include "engine/core/signal.h"
 #include "engine/ui/controls.h"
 
 namespace unseen {
@@ -20,7 +21,7 @@ public:
     static constexpr int kFirstTouchPointer = 1;
     static constexpr int kMaxPointers = 16;  // ids 0..15; others are ignored
 
-    GameObject* firstSelectedGameObject = nullptr;
+    Handle<GameObject> firstSelectedGameObject;
     bool sendNavigationEvents = true;
 
     // The first enabled event system of the world, or null.
@@ -34,7 +35,10 @@ public:
     // A stick or a 2D action: the dominant axis past half deflection (y up, as sticks report).
     void Navigate(Vec2 direction);
     void Submit();
+    // An open dropdown closes, else the selected control may use it; a cancel nothing used is
+    // raised as `unusedCancel` (a menu page goes back).
     void Cancel();
+    Signal<> unusedCancel;
 
     // Screen pixels, top-left origin.
     void PointerMove(int pointerId, Vec2 position);
@@ -54,7 +58,8 @@ public:
     // The control a pointer holds (null when up, or pressing nothing that takes presses).
     Selectable* pressedBy(int pointerId) const;
 
-    // Where automatic navigation goes from `from` (null: nothing there).
+    // Where a move from `from` goes (null: nothing there): its explicit neighbour, passed on past
+    // neighbours that cannot be selected now, else the nearest element that way.
     Selectable* FindNeighbour(const Selectable& from, MoveDirection direction) const;
 
     void OnEnable() override;

@@ -8,12 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/enum_names.h"
 #include "engine/ui/font_library.h"
 
 namespace unseen {
 
 // Where text sits in its rectangle, as in the editor's alignment grid.
 enum class TextAlignment : int { TopLeft = 0, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+UNSEEN_ENUM_NAMES(TextAlignment, {TextAlignment::TopLeft, "TopLeft"}, {TextAlignment::Top, "Top"},
+                  {TextAlignment::TopRight, "TopRight"}, {TextAlignment::Left, "Left"}, {TextAlignment::Center, "Center"},
+                  {TextAlignment::Right, "Right"}, {TextAlignment::BottomLeft, "BottomLeft"},
+                  {TextAlignment::Bottom, "Bottom"}, {TextAlignment::BottomRight, "BottomRight"})
 inline float HorizontalFactor(TextAlignment a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
 inline float VerticalFactor(TextAlignment a) { return static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
 

@@ -44,7 +44,7 @@ UiInput::UiInput(World& world, UiSystem& ui, InputSystem& input, const std::stri
         return;
     }
     auto on = [&](const char* action, auto handler) {
-        if (InputAction* a = map_->FindAction(action)) a->performed.Add(this, handler);
+        if (InputAction* a = map_->FindAction(action)) a->performed.Connect(handler);  // the asset is ours
         else Log::Warning("UI input: " + document + ", map '" + kMapName + "' has no action '" + action + "'");
     };
     on("Navigate", [this](const CallbackContext& c) { onNavigate(c); });

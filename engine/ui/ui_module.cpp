@@ -15,6 +15,7 @@ void RegisterUiTypes(TypeRegistry& r) {
     r.Component<Canvas>("Canvas");
     r.Component<RectTransform>("RectTransform");
     r.Component<CanvasGroup>("CanvasGroup");
+    r.Component<VerticalLayoutGroup>("VerticalLayoutGroup");
     r.Component<Graphic>("Graphic");
     r.Component<Image>("Image");
     r.Component<TextLabel>("TextLabel");

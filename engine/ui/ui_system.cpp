@@ -165,6 +165,7 @@ void UiSystem::visit(GameObject& o, const UiPainter& painter, UiRect parentLocal
         rt->_paintScale = scale;
         rt->_laidOut = true;
     }
+    if (auto* layout = o.GetComponent<VerticalLayoutGroup>(); layout && layout->enabled()) layout->Arrange();
     if (auto* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) {
         alpha *= g->alpha;
         interactable = interactable && g->interactable;
@@ -175,7 +176,7 @@ void UiSystem::visit(GameObject& o, const UiPainter& painter, UiRect parentLocal
     if (rt) {
         if (Selectable* s = rt->selectable()) {
             s->_groupAllows = interactable;
-            if (Graphic* tg = s->targetGraphic) {
+            if (Graphic* tg = s->targetGraphic.get()) {
                 EventSystem* es = eventSystem();
                 const bool selected = es && es->currentSelectedGameObject() == &o;
                 tg->_tint = !s->IsInteractable() ? s->disabledColor

@@ -28,7 +28,7 @@ void VirtualButton::Reflect(TypeBuilder<VirtualButton>& b) {
         .field("buttonStateOutputEvent", &VirtualButton::buttonStateOutputEvent)
         .field("buttonPressOutputEvent", &VirtualButton::buttonPressOutputEvent)
         .field("buttonClickOutputEvent", &VirtualButton::buttonClickOutputEvent)
-        .field("_held", &VirtualButton::_held);
+        .state("_held", &VirtualButton::_held);
 }
 
 }  // namespace unseen

@@ -47,8 +47,8 @@ void VirtualJoystick::Reflect(TypeBuilder<VirtualJoystick>& b) {
         .field("invertXOutputValue", &VirtualJoystick::invertXOutputValue)
         .field("invertYOutputValue", &VirtualJoystick::invertYOutputValue)
         .field("joystickOutputEvent", &VirtualJoystick::joystickOutputEvent)
-        .field("_dragging", &VirtualJoystick::_dragging)
-        .field("_output", &VirtualJoystick::_output);
+        .state("_dragging", &VirtualJoystick::_dragging)
+        .state("_output", &VirtualJoystick::_output);
 }
 
 }  // namespace unseen

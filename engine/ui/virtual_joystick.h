@@ -10,7 +10,7 @@ namespace unseen {
 
 class VirtualJoystick : public Selectable {
 public:
-    RectTransform* handleRect = nullptr;  // moved with the finger; anchored at the stick's centre
+    Handle<RectTransform> handleRect;  // moved with the finger; anchored at the stick's centre
     float joystickRange = 50;             // canvas units
     float magnitudeMultiplier = 1;
     bool invertXOutputValue = false;

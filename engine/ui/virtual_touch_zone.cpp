@@ -51,10 +51,10 @@ void VirtualTouchZone::Reflect(TypeBuilder<VirtualTouchZone>& b) {
         .field("invertXOutputValue", &VirtualTouchZone::invertXOutputValue)
         .field("invertYOutputValue", &VirtualTouchZone::invertYOutputValue)
         .field("touchZoneOutputEvent", &VirtualTouchZone::touchZoneOutputEvent)
-        .field("_dragging", &VirtualTouchZone::_dragging)
-        .field("_pointerPosition", &VirtualTouchZone::_pointerPosition)
-        .field("_frameDelta", &VirtualTouchZone::_frameDelta)
-        .field("_output", &VirtualTouchZone::_output);
+        .state("_dragging", &VirtualTouchZone::_dragging)
+        .state("_pointerPosition", &VirtualTouchZone::_pointerPosition)
+        .state("_frameDelta", &VirtualTouchZone::_frameDelta)
+        .state("_output", &VirtualTouchZone::_output);
 }
 
 }  // namespace unseen

@@ -11,7 +11,7 @@ class PlayerInput;
 class MobileDisableAutoSwitchControls : public Component {
 public:
     // Target
-    PlayerInput* playerInput = nullptr;
+    Handle<PlayerInput> playerInput;
 
     void OnEnable() override;
 

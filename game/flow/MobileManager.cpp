@@ -7,7 +7,7 @@ namespace unseen {
 
 void MobileManager::Start() {
     if (!IsMobilePlatform(world().services())) return;
-    for (GameObject* o : objectsToEnable)
+    for (const Handle<GameObject>& o : objectsToEnable)
         if (o) o->SetActive(true);
 }
 

@@ -9,7 +9,7 @@ namespace unseen {
 // Switches on objects that exist only on phones. Unlike PlatformManager it ignores simulateMobile.
 class MobileManager : public Component {
 public:
-    std::vector<GameObject*> objectsToEnable;
+    std::vector<Handle<GameObject>> objectsToEnable;
 
     void Start() override;
 

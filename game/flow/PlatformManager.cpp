@@ -12,16 +12,16 @@ void PlatformManager::Awake() { currentCamMult = treatAsMobile() ? mobileCamMult
 void PlatformManager::Start() {
     if (!treatAsMobile()) return;
     // Enabling first, then disabling: an object in both lists ends inactive.
-    for (GameObject* o : enableInMobile)
+    for (const Handle<GameObject>& o : enableInMobile)
         if (o) o->SetActive(true);
-    for (GameObject* o : disableInMobile)
+    for (const Handle<GameObject>& o : disableInMobile)
         if (o) o->SetActive(false);
 }
 
 void PlatformManager::Reflect(TypeBuilder<PlatformManager>& b) {
     b.field("pcCamMult", &PlatformManager::pcCamMult)
         .field("mobileCamMult", &PlatformManager::mobileCamMult)
-        .field("currentCamMult", &PlatformManager::currentCamMult)
+        .state("currentCamMult", &PlatformManager::currentCamMult)
         .field("simulateMobile", &PlatformManager::simulateMobile)
         .field("enableInMobile", &PlatformManager::enableInMobile)
         .field("disableInMobile", &PlatformManager::disableInMobile);

@@ -10,13 +10,13 @@ namespace unseen {
 class PlatformManager : public Component {
 public:
     // Camera gamepad controls input multipliers
-    float pcCamMult = 1.0f;
-    float mobileCamMult = 1.0f;
-    float currentCamMult = 1.0f;  // chosen when created; not stored with the scene
+    float pcCamMult = 1.0f;        // factor on non-mouse look input on desktop (no unit)
+    float mobileCamMult = 1.0f;    // the same on a phone
+    float currentCamMult = 1.0f;   // runtime: the one in force, chosen when created
     // Mobile specifics
     bool simulateMobile = false;
-    std::vector<GameObject*> enableInMobile;
-    std::vector<GameObject*> disableInMobile;
+    std::vector<Handle<GameObject>> enableInMobile;
+    std::vector<Handle<GameObject>> disableInMobile;
 
     void Awake() override;
     void Start() override;

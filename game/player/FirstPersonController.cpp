@@ -6,18 +6,29 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/dialogue/dialogue_runtime.h"
 #include "engine/input/input_action.h"
 #include "engine/input/player_input.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/screen.h"
+#include "game/enemy/EnemyAI.h"
+#include "game/enemy/EnemyHandler.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/PauseMenuManager.h"
 #include "game/flow/PlatformManager.h"
 #include "game/player/PlayerInputs.h"
+#include "game/story/DialogueManager.h"
+#include "game/story/EventTrigger.h"
 
 namespace unseen {
 
 void FirstPersonController::Awake() {
     platformManager = world().FindFirstObjectOfType<PlatformManager>();
+    gameManager = Handle<GameManager>(world().FindFirstObjectOfType<GameManager>());
+    enemyHandler = Handle<EnemyHandler>(world().FindFirstObjectOfType<EnemyHandler>());
+    pauseMenuManager = Handle<PauseMenuManager>(world().FindFirstObjectOfType<PauseMenuManager>());
+    _dialogueManager = Handle<DialogueManager>(world().FindFirstObjectOfType<DialogueManager>());
     _controller = GetComponent<CharacterController>();
     _input = GetComponent<PlayerInputs>();
     _playerInput = GetComponent<PlayerInput>();
@@ -49,6 +60,8 @@ void FirstPersonController::Start() {
 }
 
 void FirstPersonController::Update() {
+    // The required parts; one removed while the game runs reads as absent and the body stands still.
+    if (!_controller || !_input || !_playerAnimator) return;
     if (disableMovement) {
         _animationTargetSpeed = 0;
         SetAnimationMovement();
@@ -57,10 +70,65 @@ void FirstPersonController::Update() {
         Move();
     }
     GroundedCheck();
+    InteractionStep();
+    PauseInputStep();
+}
+
+void FirstPersonController::InteractionStep() {
+    if (_input->interact) {
+        const bool dialogueRunning = DialogueRuntime::Instance().isActive();
+        EventTrigger* interactable = _interactableNearPlayer.get();
+        if (interactable && !dialogueRunning) {
+            interactable->BeginInteraction();
+        } else if (dialogueRunning) {
+            if (DialogueManager* dialogue = _dialogueManager.get()) dialogue->NextByInput();
+        }
+    }
+    _input->interact = false;  // a press that finds nothing to do is not kept for later
+}
+
+void FirstPersonController::PauseInputStep() {
+    if (!_input->pause) return;
+    _input->pause = false;
+    GameManager* flow = gameManager.get();
+    PauseMenuManager* menu = pauseMenuManager.get();
+    // A paused game resumes first: the game also pauses itself (focus lost during the intro, say),
+    // and the press that resumes must not go to the intro's skip instead.
+    if (menu && menu->gameIsPaused) {
+        menu->Resume();
+    } else if (flow && flow->isIntroPlaying) {
+        flow->SkipIntro();
+    } else if (menu) {
+        menu->Pause();
+    }
+    // A scene without a pause menu (the playground) leaves the press to whatever else listens for it.
+}
+
+// ---- contacts ----
+
+namespace {
+constexpr const char* kEnemyTag = "Enemy";
+}
+
+void FirstPersonController::OnTriggerEnter(Collider& other) {
+    GameObject& object = other.gameObject();
+    if (object.CompareTag(EventTrigger::kInteractableTag))
+        _interactableNearPlayer = Handle<EventTrigger>(object.GetComponent<EventTrigger>());
+    if (object.CompareTag(kEnemyTag)) {
+        DisableMovement();
+        if (EnemyHandler* handler = enemyHandler.get())
+            if (EnemyAI* enemy = handler->enemy.get()) enemy->StopChase();
+        if (GameManager* flow = gameManager.get()) flow->BeginGameOver();
+    }
+}
+
+void FirstPersonController::OnTriggerExit(Collider& other) {
+    // Leaving any interactable's volume forgets the one remembered, even while inside another.
+    if (other.gameObject().CompareTag(EventTrigger::kInteractableTag)) _interactableNearPlayer.reset();
 }
 
 void FirstPersonController::LateUpdate() {
-    if (!disableMovement) CameraRotation();
+    if (!disableMovement && _input) CameraRotation();
 }
 
 bool FirstPersonController::IsCurrentDeviceMouse() const {
@@ -131,7 +199,7 @@ void FirstPersonController::CameraRotation() {
     _cameraTargetPitch += look.y * RotationSpeed_Y * factor;
     _rotationVelocity = look.x * RotationSpeed_X * factor;
     _cameraTargetPitch = ClampAngle(_cameraTargetPitch, BottomClamp, TopClamp);
-    CameraTarget->transform().setLocalRotation(Quat::Euler(_cameraTargetPitch, 0.0f, 0.0f));
+    if (GameObject* pivot = CameraTarget.get()) pivot->transform().setLocalRotation(Quat::Euler(_cameraTargetPitch, 0.0f, 0.0f));
     transform().Rotate(Vec3::up(), _rotationVelocity);
 }
 
@@ -153,7 +221,7 @@ void FirstPersonController::InvertCameraMovement(bool invertX, bool invertY) {
 }
 
 void FirstPersonController::PlayStepSound() {
-    if (!_audioSource || !Grounded || _input->move == Vec2{}) return;
+    if (!_audioSource || !_input || !Grounded || _input->move == Vec2{}) return;
     if (stepA && nextStep == 1) {
         _audioSource->PlayOneShot(stepA);
         nextStep = 2;
@@ -216,28 +284,33 @@ void FirstPersonController::Reflect(TypeBuilder<FirstPersonController>& b) {
         .field("CameraTarget", &C::CameraTarget)
         .field("TopClamp", &C::TopClamp)
         .field("BottomClamp", &C::BottomClamp)
-        .field("disableMovement", &C::disableMovement)
-        .field("_cameraTargetPitch", &C::_cameraTargetPitch)
-        .field("_speed", &C::_speed)
-        .field("_rotationVelocity", &C::_rotationVelocity)
-        .field("_verticalVelocity", &C::_verticalVelocity)
-        .field("_terminalVelocity", &C::_terminalVelocity)
-        .field("enableMotion", &C::enableMotion)
-        .field("_jumpTimeoutDelta", &C::_jumpTimeoutDelta)
-        .field("_animatorSpeedValue", &C::_animatorSpeedValue)
-        .field("_animationTargetSpeed", &C::_animationTargetSpeed)
-        .field("_camRotationMult", &C::_camRotationMult)
-        .field("_isMobile", &C::_isMobile)
-        .field("_playerInput", &C::_playerInput)
-        .field("_controller", &C::_controller)
-        .field("_input", &C::_input)
-        .field("_playerAnimator", &C::_playerAnimator)
-        .field("_audioSource", &C::_audioSource)
-        .field("platformManager", &C::platformManager)
+        .state("disableMovement", &C::disableMovement)
+        .state("_cameraTargetPitch", &C::_cameraTargetPitch)
+        .state("_speed", &C::_speed)
+        .state("_rotationVelocity", &C::_rotationVelocity)
+        .state("_verticalVelocity", &C::_verticalVelocity)
+        .state("_terminalVelocity", &C::_terminalVelocity)
+        .state("enableMotion", &C::enableMotion)
+        .state("_jumpTimeoutDelta", &C::_jumpTimeoutDelta)
+        .state("_animatorSpeedValue", &C::_animatorSpeedValue)
+        .state("_animationTargetSpeed", &C::_animationTargetSpeed)
+        .state("_camRotationMult", &C::_camRotationMult)
+        .state("_isMobile", &C::_isMobile)
+        .state("_playerInput", &C::_playerInput)
+        .state("_controller", &C::_controller)
+        .state("_input", &C::_input)
+        .state("_interactableNearPlayer", &C::_interactableNearPlayer)
+        .state("gameManager", &C::gameManager)
+        .state("enemyHandler", &C::enemyHandler)
+        .state("pauseMenuManager", &C::pauseMenuManager)
+        .state("_playerAnimator", &C::_playerAnimator)
+        .state("_audioSource", &C::_audioSource)
+        .state("_dialogueManager", &C::_dialogueManager)
+        .state("platformManager", &C::platformManager)
         .field("_touchControls", &C::_touchControls)
         .field("stepA", &C::stepA)
         .field("stepB", &C::stepB)
-        .field("nextStep", &C::nextStep)
+        .state("nextStep", &C::nextStep)
         .method("PlayStepSound", &C::PlayStepSound)
         .method("DisableMovement", &C::DisableMovement)
         .method("EnableMovement", &C::EnableMovement)

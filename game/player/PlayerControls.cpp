@@ -10,21 +10,21 @@
 namespace unseen {
 
 namespace {
-// Subscribes one handler of `instance` to an action's three notifications, keyed by the instance.
+// Subscribes one handler of `instance` to an action's three notifications; the subscriptions end with
+// the instance's entry.
 template <class Receiver>
-void Subscribe(InputAction* action, Receiver* instance, void (Receiver::*handler)(const CallbackContext&)) {
+void Subscribe(std::vector<Subscription>& into, InputAction* action, Receiver* instance,
+               void (Receiver::*handler)(const CallbackContext&)) {
+    if (!action) return;
     auto call = [instance, handler](const CallbackContext& ctx) { (instance->*handler)(ctx); };
-    action->started.Add(instance, call);
-    action->performed.Add(instance, call);
-    action->canceled.Add(instance, call);
+    into.push_back(action->started.Subscribe(call));
+    into.push_back(action->performed.Subscribe(call));
+    into.push_back(action->canceled.Subscribe(call));
 }
 
-void Unsubscribe(const std::vector<InputAction*>& actions, const void* instance) {
-    for (InputAction* a : actions) {
-        a->started.RemoveOwner(instance);
-        a->performed.RemoveOwner(instance);
-        a->canceled.RemoveOwner(instance);
-    }
+template <class Entries>
+auto FindEntry(Entries& list, const void* instance) {
+    return std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.instance == instance; });
 }
 }  // namespace
 
@@ -149,9 +149,6 @@ const InputControlScheme* PlayerControls::TouchScheme() { return scheme(m_TouchS
 
 // ---- Gameplay ----
 
-std::vector<InputAction*> PlayerControls::GameplayActions::table() const {
-    return {Movement(), Look(), Sprint(), Interact(), Jump(), Pause()};
-}
 void PlayerControls::GameplayActions::Enable() const {
     if (Get()) Get()->Enable();
 }
@@ -162,38 +159,29 @@ bool PlayerControls::GameplayActions::enabled() const { return Get() && Get()->e
 
 void PlayerControls::GameplayActions::AddCallbacks(IGameplayActions* instance) const {
     auto& list = m_Wrapper->m_GameplayActionsCallbackInterfaces;
-    if (!instance || !Get() || std::find(list.begin(), list.end(), instance) != list.end()) return;
-    list.push_back(instance);
-    Subscribe(Movement(), instance, &IGameplayActions::OnMovement);
-    Subscribe(Look(), instance, &IGameplayActions::OnLook);
-    Subscribe(Sprint(), instance, &IGameplayActions::OnSprint);
-    Subscribe(Interact(), instance, &IGameplayActions::OnInteract);
-    Subscribe(Jump(), instance, &IGameplayActions::OnJump);
-    Subscribe(Pause(), instance, &IGameplayActions::OnPause);
+    if (!instance || !Get() || FindEntry(list, instance) != list.end()) return;
+    auto& subs = list.emplace_back(CallbackEntry{instance, {}}).subscriptions;
+    Subscribe(subs, Movement(), instance, &IGameplayActions::OnMovement);
+    Subscribe(subs, Look(), instance, &IGameplayActions::OnLook);
+    Subscribe(subs, Sprint(), instance, &IGameplayActions::OnSprint);
+    Subscribe(subs, Interact(), instance, &IGameplayActions::OnInteract);
+    Subscribe(subs, Jump(), instance, &IGameplayActions::OnJump);
+    Subscribe(subs, Pause(), instance, &IGameplayActions::OnPause);
 }
 
 void PlayerControls::GameplayActions::RemoveCallbacks(IGameplayActions* instance) const {
     auto& list = m_Wrapper->m_GameplayActionsCallbackInterfaces;
-    auto it = std::find(list.begin(), list.end(), instance);
-    if (it == list.end()) return;
-    list.erase(it);
-    Unsubscribe(table(), instance);
+    auto it = FindEntry(list, instance);
+    if (it != list.end()) list.erase(it);
 }
 
 void PlayerControls::GameplayActions::SetCallbacks(IGameplayActions* instance) const {
-    auto& list = m_Wrapper->m_GameplayActionsCallbackInterfaces;
-    if (Get())
-        for (IGameplayActions* existing : list) Unsubscribe(table(), existing);
-    list.clear();
+    m_Wrapper->m_GameplayActionsCallbackInterfaces.clear();
     AddCallbacks(instance);
 }
 
 // ---- UI_Navigation ----
 
-std::vector<InputAction*> PlayerControls::UI_NavigationActions::table() const {
-    return {Pause(), Navigate(), Submit(), Cancel(), Point(), Click(), ScrollWheel(), RightClick(), MiddleClick(),
-            TrackedDevicePosition(), TrackedDeviceOrientation()};
-}
 void PlayerControls::UI_NavigationActions::Enable() const {
     if (Get()) Get()->Enable();
 }
@@ -204,35 +192,30 @@ bool PlayerControls::UI_NavigationActions::enabled() const { return Get() && Get
 
 void PlayerControls::UI_NavigationActions::AddCallbacks(IUI_NavigationActions* instance) const {
     auto& list = m_Wrapper->m_UI_NavigationActionsCallbackInterfaces;
-    if (!instance || !Get() || std::find(list.begin(), list.end(), instance) != list.end()) return;
-    list.push_back(instance);
+    if (!instance || !Get() || FindEntry(list, instance) != list.end()) return;
+    auto& subs = list.emplace_back(CallbackEntry{instance, {}}).subscriptions;
     using I = IUI_NavigationActions;
-    Subscribe(Pause(), instance, &I::OnPause);
-    Subscribe(Navigate(), instance, &I::OnNavigate);
-    Subscribe(Submit(), instance, &I::OnSubmit);
-    Subscribe(Cancel(), instance, &I::OnCancel);
-    Subscribe(Point(), instance, &I::OnPoint);
-    Subscribe(Click(), instance, &I::OnClick);
-    Subscribe(ScrollWheel(), instance, &I::OnScrollWheel);
-    Subscribe(RightClick(), instance, &I::OnRightClick);
-    Subscribe(MiddleClick(), instance, &I::OnMiddleClick);
-    Subscribe(TrackedDevicePosition(), instance, &I::OnTrackedDevicePosition);
-    Subscribe(TrackedDeviceOrientation(), instance, &I::OnTrackedDeviceOrientation);
+    Subscribe(subs, Pause(), instance, &I::OnPause);
+    Subscribe(subs, Navigate(), instance, &I::OnNavigate);
+    Subscribe(subs, Submit(), instance, &I::OnSubmit);
+    Subscribe(subs, Cancel(), instance, &I::OnCancel);
+    Subscribe(subs, Point(), instance, &I::OnPoint);
+    Subscribe(subs, Click(), instance, &I::OnClick);
+    Subscribe(subs, ScrollWheel(), instance, &I::OnScrollWheel);
+    Subscribe(subs, RightClick(), instance, &I::OnRightClick);
+    Subscribe(subs, MiddleClick(), instance, &I::OnMiddleClick);
+    Subscribe(subs, TrackedDevicePosition(), instance, &I::OnTrackedDevicePosition);
+    Subscribe(subs, TrackedDeviceOrientation(), instance, &I::OnTrackedDeviceOrientation);
 }
 
 void PlayerControls::UI_NavigationActions::RemoveCallbacks(IUI_NavigationActions* instance) const {
     auto& list = m_Wrapper->m_UI_NavigationActionsCallbackInterfaces;
-    auto it = std::find(list.begin(), list.end(), instance);
-    if (it == list.end()) return;
-    list.erase(it);
-    Unsubscribe(table(), instance);
+    auto it = FindEntry(list, instance);
+    if (it != list.end()) list.erase(it);
 }
 
 void PlayerControls::UI_NavigationActions::SetCallbacks(IUI_NavigationActions* instance) const {
-    auto& list = m_Wrapper->m_UI_NavigationActionsCallbackInterfaces;
-    if (Get())
-        for (IUI_NavigationActions* existing : list) Unsubscribe(table(), existing);
-    list.clear();
+    m_Wrapper->m_UI_NavigationActionsCallbackInterfaces.clear();
     AddCallbacks(instance);
 }
 

@@ -85,7 +85,6 @@ public:
         void SetCallbacks(IGameplayActions* instance) const;
 
     private:
-        std::vector<InputAction*> table() const;
         PlayerControls* m_Wrapper;
     };
     GameplayActions Gameplay() { return GameplayActions(*this); }
@@ -114,7 +113,6 @@ public:
         void SetCallbacks(IUI_NavigationActions* instance) const;
 
     private:
-        std::vector<InputAction*> table() const;
         PlayerControls* m_Wrapper;
     };
     UI_NavigationActions UI_Navigation() { return UI_NavigationActions(*this); }
@@ -131,7 +129,12 @@ private:
     std::unique_ptr<InputActionAsset> m_Asset;
     // Gameplay
     InputActionMap* m_Gameplay = nullptr;
-    std::vector<IGameplayActions*> m_GameplayActionsCallbackInterfaces;
+    // Each added instance with its subscriptions; removing the entry unsubscribes it.
+    struct CallbackEntry {
+        const void* instance;
+        std::vector<Subscription> subscriptions;
+    };
+    std::vector<CallbackEntry> m_GameplayActionsCallbackInterfaces;
     InputAction* m_Gameplay_Movement = nullptr;
     InputAction* m_Gameplay_Look = nullptr;
     InputAction* m_Gameplay_Sprint = nullptr;
@@ -140,7 +143,7 @@ private:
     InputAction* m_Gameplay_Pause = nullptr;
     // UI_Navigation
     InputActionMap* m_UI_Navigation = nullptr;
-    std::vector<IUI_NavigationActions*> m_UI_NavigationActionsCallbackInterfaces;
+    std::vector<CallbackEntry> m_UI_NavigationActionsCallbackInterfaces;
     InputAction* m_UI_Navigation_Pause = nullptr;
     InputAction* m_UI_Navigation_Navigate = nullptr;
     InputAction* m_UI_Navigation_Submit = nullptr;

@@ -8,7 +8,7 @@ namespace unseen {
 
 class UICanvasControllerInput : public Component {
 public:
-    PlayerInputs* playerInputs = nullptr;
+    Handle<PlayerInputs> playerInputs;
 
     static void Reflect(TypeBuilder<UICanvasControllerInput>& b);
 

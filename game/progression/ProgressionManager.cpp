@@ -35,7 +35,7 @@ void ProgressionManager::ResetForTests() {
 }
 
 void ProgressionManager::Reflect(TypeBuilder<ProgressionManager>& b) {
-    b.persistentSingleton(&ProgressionManager::Instance).field("playerData", &ProgressionManager::playerData);
+    b.persistentSingleton(&ProgressionManager::Instance).state("playerData", &ProgressionManager::playerData);
 }
 
 }  // namespace unseen

@@ -2,8 +2,11 @@
 
 #include "game/settings/DropdownLocalizedText.h"
 #include "game/settings/DrowdownOptionsLocalizer.h"
+#include "game/settings/GameSettings.h"
 #include "game/settings/LocalizationManager.h"
 #include "game/settings/LocalizedText.h"
+#include "game/settings/SettingsMenu.h"
+#include "game/settings/SettingsMenuOpener.h"
 
 namespace unseen {
 
@@ -12,6 +15,9 @@ void RegisterSettingsTypes(TypeRegistry& registry) {
     registry.Component<LocalizedText>("LocalizedText");
     registry.Record<DropdownLocalizedText>("DropdownLocalizedText");
     registry.Component<DrowdownOptionsLocalizer>("DrowdownOptionsLocalizer");
+    registry.Component<GameSettings>("GameSettings");
+    registry.Component<SettingsMenu>("SettingsMenu");
+    registry.Component<SettingsMenuOpener>("SettingsMenuOpener");
 }
 
 }  // namespace unseen

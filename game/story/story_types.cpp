@@ -1,7 +1,9 @@
 #include "game/story/story_types.h"
 
 #include "game/story/AudioManager.h"
+#include "game/story/CameraTrigger.h"
 #include "game/story/DialogueManager.h"
+#include "game/story/EventTrigger.h"
 #include "game/story/NotificationManager.h"
 #include "game/story/Objective.h"
 #include "game/story/ObjectiveManager.h"
@@ -21,6 +23,8 @@ void RegisterStoryTypes(TypeRegistry& registry) {
     registry.Component<UIFollowTarget>("UIFollowTarget");
     registry.Component<AudioManager>("AudioManager");
     registry.Component<DialogueManager>("DialogueManager");
+    registry.Component<EventTrigger>("EventTrigger");
+    registry.Component<CameraTrigger>("CameraTrigger");
 }
 
 }  // namespace unseen

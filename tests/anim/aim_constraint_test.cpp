@@ -13,7 +13,7 @@ namespace {
 class WeightDriver : public Component {
 public:
     float weight = 0;
-    MultiAimConstraint* constraint = nullptr;
+    Handle<MultiAimConstraint> constraint;
     static void Reflect(TypeBuilder<WeightDriver>& b) {
         b.field("weight", &WeightDriver::weight).field("constraint", &WeightDriver::constraint);
     }

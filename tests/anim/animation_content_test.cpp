@@ -170,7 +170,8 @@ TEST_F(ContentTest, NotificationPopsInOnItsTriggerAndGoesAgain) {
 
 TEST_F(ContentTest, EnemyRunsOnAngryChaseWalksOnMovementAndJittersItsHead) {
     LoadObjects(R"({"name": "Enemy", "components": [{"type": "Animator", "controller": "animations/enemy.controller.json"}],
-        "children": [{"name": "Body", "position": [0, 1, 0], "children": [{"name": "Head", "position": [0, 0.7, 0]}]}]})");
+        "children": [{"name": "Body", "position": [0, 1, 0], "children": [{"name": "Head", "position": [0, 0.7, 0]},
+          {"name": "ArmL"}, {"name": "ArmR"}, {"name": "LegL"}, {"name": "LegR"}]}]})");
     GameObject* enemy = world.FindObject("Enemy");
     Transform& head = enemy->FindChild("Body/Head")->transform();
     Animator& a = animatorOf(enemy);

@@ -14,12 +14,6 @@ namespace {
 
 const char* kRun = "--headless --fixed-dt 0.0167 --log-level info ";
 
-nlohmann::json FindObject(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return o;
-    return {};
-}
-
 std::vector<std::string> Lines(const std::string& output, const std::string& prefix) {
     std::vector<std::string> out;
     std::istringstream in(output);
@@ -33,7 +27,7 @@ TEST(BotTest, WalksFromTheGateUpstairsAndOutToTheYard) {
     RunResult r = RunGame(kRun + std::string("--data-dir ") + dir.path() + " --bot upstairs_and_yard --dump " +
                           dir.file("dump.json") + " --record " + dir.file("played.json"));
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("finished: 8 steps"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("finished: 9 steps"), std::string::npos) << r.output;
     EXPECT_TRUE(Lines(r.output, "[warning]").empty()) << r.output;
     EXPECT_TRUE(Lines(r.output, "[error]").empty()) << r.output;
     nlohmann::json dump = nlohmann::json::parse(dir.read("dump.json"), nullptr, false);
@@ -133,7 +127,7 @@ TEST(BotTest, ARunThatEndsFirstFailsTheRoute) {
     EXPECT_EQ(r.status, 3) << r.output;
     std::vector<std::string> errors = Lines(r.output, "[error]");
     ASSERT_EQ(errors.size(), 1u) << r.output;
-    EXPECT_NE(errors[0].find("step 1 of 8"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("step 1 of 9"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("the run ended"), std::string::npos) << errors[0];
 }
 

@@ -2,6 +2,7 @@
 // and read back where the player ended up.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "tests/support/run_game.h"
@@ -9,12 +10,6 @@
 
 namespace unseen::test {
 namespace {
-
-nlohmann::json FindObject(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return o;
-    return {};
-}
 
 struct PlaygroundRun {
     TempDir dir;
@@ -48,6 +43,31 @@ TEST(PlaygroundTest, TouchStickWalksThePhonePlayerForward) {
     EXPECT_TRUE(run.active("TouchControls"));
     EXPECT_FALSE(run.active("HUD/DesktopHint"));
     EXPECT_EQ(FindObject(run.dump, "Player")["components"]["PlayerInput"]["_currentControlScheme"], "Gamepad");
+}
+
+// Yaw of the phone player after one look finger moves from x = 0.98 to `endX` (screen fractions) in
+// ten equal steps, degrees.
+float YawAfterSwipe(float endX) {
+    std::string events = R"([{"frame": 5, "touch": {"id": 2, "x": 0.98, "y": 0.4, "phase": "down"}})";
+    for (int i = 1; i <= 10; ++i)
+        events += R"(, {"frame": )" + std::to_string(5 + i) + R"(, "touch": {"id": 2, "x": )" +
+                  std::to_string(0.98f + (endX - 0.98f) * i / 10) + R"(, "y": 0.4, "phase": "move"}})";
+    events += R"(, {"frame": 17, "touch": {"id": 2, "x": )" + std::to_string(endX) + R"(, "y": 0.4, "phase": "up"}}])";
+    PlaygroundRun run("--mobile --resolution 1280x720", events, 20);
+    EXPECT_EQ(run.result.status, 0) << run.result.output;
+    const nlohmann::json player = FindObject(run.dump, "Player");
+    const auto& q = player["rotation"];
+    return 2.0f * std::atan2(q[1].get<float>(), q[3].get<float>()) * 180.0f / 3.14159265f;
+}
+
+TEST(PlaygroundTest, ASwipeAcrossHalfThePhoneScreenTurnsTheViewAQuarterToAHalfTurn) {
+    float half = YawAfterSwipe(0.48f);
+    EXPECT_GE(std::fabs(half), 90.0f) << half;
+    EXPECT_LE(std::fabs(half), 180.0f) << half;
+    // A short swipe (25 pixels) turns it a little, not most of a turn.
+    float shortSwipe = YawAfterSwipe(0.98f - 25.0f / 1280.0f);
+    EXPECT_LT(std::fabs(shortSwipe), 10.0f) << shortSwipe;
+    EXPECT_GT(std::fabs(shortSwipe), 1.0f) << shortSwipe;
 }
 
 }  // namespace

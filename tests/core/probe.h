@@ -16,6 +16,9 @@ struct Journal {
     void clear() { lines.clear(); }
 };
 
+enum class Mood { Calm = 0, Angry = 3 };
+UNSEEN_ENUM_NAMES(Mood, {Mood::Calm, "Calm"}, {Mood::Angry, "Angry"})
+
 class Probe : public Component {
 public:
     static Journal* journal;  // test-local sink; reset by each fixture
@@ -24,10 +27,11 @@ public:
     float speed = 1.5f;
     bool flag = false;
     Vec3 offset{};
-    GameObject* other = nullptr;
-    Probe* peer = nullptr;
-    std::vector<GameObject*> list;
+    Handle<GameObject> other;
+    Handle<Probe> peer;
+    std::vector<Handle<GameObject>> list;
     std::string lastText;
+    Mood mood = Mood::Calm;
 
     static void Reflect(TypeBuilder<Probe>& b) {
         b.field("label", &Probe::label)
@@ -38,6 +42,7 @@ public:
             .field("other", &Probe::other)
             .field("peer", &Probe::peer)
             .field("list", &Probe::list)
+            .field("mood", &Probe::mood)
             .method("Bump", &Probe::Bump)
             .method("AddCount", &Probe::AddCount)
             .method("SetSpeed", &Probe::SetSpeed)

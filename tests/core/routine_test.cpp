@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -30,6 +31,10 @@ public:
     Routine AwaitTask(Task<int> t) {
         co_await WaitTask(t);
         events.push_back("task=" + std::to_string(t.result()));
+    }
+    Routine ThrowAfter(int frames) {
+        for (int i = 0; i < frames; ++i) co_await NextFrame();
+        throw std::runtime_error("bad step");
     }
 };
 
@@ -98,6 +103,50 @@ TEST_F(RoutineTest, AwaitedTaskResumesOnMainThread) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(w->events, std::vector<std::string>{"task=42"});
+}
+
+TEST_F(RoutineTest, ATaskThatThrowsEndsItsAwaitingRoutineAloneAndTheGameGoesOn) {
+    Waiter* w = make();
+    Waiter* other = make();
+    other->gameObject().setName("Other");
+    Task<int> bad = world.tasks().Run<int>([] { return Json::parse("{ not json").get<int>(); });
+    LogCapture log;
+    RoutineHandle h = w->StartRoutine(w->AwaitTask(bad));
+    other->StartRoutine(other->Frames(50));
+    for (int i = 0; i < 2000 && !bad.done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(bad.done());
+    EXPECT_TRUE(bad.failed());
+    frames(3);
+    EXPECT_FALSE(world.IsRoutineRunning(h));
+    EXPECT_TRUE(w->events.empty()) << "the routine did not go on past the failed task";
+    ASSERT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "'W'")) << log.lines().front().text;
+    EXPECT_TRUE(log.contains(LogLevel::Error, "parse error"));
+    EXPECT_EQ(other->events.back(), "frame3") << "other routines keep running";
+    // The worker survived too: a later task runs.
+    Task<int> good = world.tasks().Run<int>([] { return 7; });
+    w->StartRoutine(w->AwaitTask(good));
+    for (int i = 0; i < 2000 && w->events.empty(); ++i) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(w->events, std::vector<std::string>{"task=7"});
+}
+
+TEST_F(RoutineTest, ARoutineThatThrowsEndsAloneAtOnceOrLater) {
+    Waiter* w = make();
+    LogCapture log;
+    RoutineHandle atOnce = w->StartRoutine(w->ThrowAfter(0));
+    RoutineHandle later = w->StartRoutine(w->ThrowAfter(2));
+    w->StartRoutine(w->Frames(5));
+    EXPECT_FALSE(world.IsRoutineRunning(atOnce));
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    frames(3);
+    EXPECT_FALSE(world.IsRoutineRunning(later));
+    EXPECT_EQ(log.count(LogLevel::Error), 2);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "bad step"));
+    frames(3);
+    EXPECT_EQ(w->events.back(), "frames-done");
 }
 
 TEST_F(RoutineTest, CannotStartOnInactiveObject) {

@@ -47,6 +47,18 @@ public:
     static void Reflect(TypeBuilder<LoudProbe>& b) { b.base<Probe>(); }
 };
 
+// One operation name for two argument kinds, as a resolution takes a choice index or a text.
+class Resizer : public Component {
+public:
+    std::vector<std::string> calls;
+    void Resize(int index) { calls.push_back("int:" + std::to_string(index)); }
+    void Resize(const std::string& text) { calls.push_back("text:" + text); }
+    static void Reflect(TypeBuilder<Resizer>& b) {
+        b.method("Resize", static_cast<void (Resizer::*)(int)>(&Resizer::Resize))
+            .method("Resize", static_cast<void (Resizer::*)(const std::string&)>(&Resizer::Resize));
+    }
+};
+
 class SceneCallTest : public ::testing::Test {
 protected:
     SceneCallTest() : assets(dir.path()), world(registry, assets) {
@@ -54,6 +66,7 @@ protected:
         registry.Component<Keeper>("Keeper");
         registry.Component<KeeperFinder>("KeeperFinder");
         registry.Component<LoudProbe>("LoudProbe");
+        registry.Component<Resizer>("Resizer");
         Keeper::instance.Reset();
         dir.write("scenes/index.json", R"({"scenes": [{"name": "title", "file": "scenes/title.json"},
                                                      {"name": "level", "file": "scenes/level.json"}]})");
@@ -210,6 +223,36 @@ TEST_F(SceneCallTest, ScriptedCallsFollowTheSameRules) {
     world.RemoveSystem(&script);
     EXPECT_FALSE(world.FindByPath("Lamp")->activeSelf());
     EXPECT_EQ(Keeper::Instance()->count, 5);
+}
+
+TEST_F(SceneCallTest, AnOverloadedOperationTakesTheOverloadItsArgumentFits) {
+    writeLevel(R"({"name": "Screen", "components": [{"type": "Resizer"}]},
+                  {"name": "E", "components": [{"type": "EventHolder", "onFire": [
+                     {"target": "Screen", "component": "Resizer", "method": "Resize", "arg": "1920x1080"},
+                     {"target": "Screen", "component": "Resizer", "method": "Resize", "arg": 5}],
+                   "onValue": [{"target": "Screen", "component": "Resizer", "method": "Resize"}]}]})");
+    ASSERT_TRUE(world.LoadSceneNow("level"));
+    holder()->onFire.Invoke();
+    holder()->onValue.Invoke(CallArg(2));                    // a dropdown's index
+    holder()->onValue.Invoke(CallArg(std::string("640x360")));  // a control that passes text
+    Resizer* r = world.FindObject("Screen")->GetComponent<Resizer>();
+    EXPECT_EQ(r->calls, (std::vector<std::string>{"text:1920x1080", "int:5", "int:2", "text:640x360"}));
+
+    ScriptedInput script;
+    ASSERT_TRUE(script.LoadFromJson(Json::parse(R"({"events": [{"frame": 1, "call": "Screen/Resizer.Resize", "arg": "800x600"}]})"),
+                                    "script.json"));
+    world.AddSystem(FramePhase::Input, &script);
+    world.Tick(0.016f);
+    world.RemoveSystem(&script);
+    EXPECT_EQ(r->calls.back(), "text:800x600");
+
+    writeLevel(R"({"name": "Screen", "components": [{"type": "Resizer"}]},
+                  {"name": "E", "components": [{"type": "EventHolder", "onFire": [
+                     {"target": "Screen", "component": "Resizer", "method": "Resize", "arg": true}]}]})");
+    LogCapture log;
+    std::string error;
+    EXPECT_FALSE(world.LoadSceneNow("level", &error)) << "no overload takes a bool";
+    EXPECT_NE(error.find("Resize takes"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(SceneLoadingTest, FileFieldsAndReferencesAreRead) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(p->other, second->FindChild("Inner"));
     EXPECT_EQ(p->peer, second->GetComponent<Probe>());
-    EXPECT_EQ(p->list, (std::vector<GameObject*>{second, first}));
+    EXPECT_EQ(p->list, (std::vector<Handle<GameObject>>{second, first}));
     EXPECT_EQ(world.activeScene()->name(), "one");
     EXPECT_EQ(world.activeScene()->buildIndex(), 0);
 }
@@ -71,6 +71,23 @@ TEST_F(SceneLoadingTest, ReplacementDestroysOldSceneAndKeepsSurvivors) {
     // Old components go before the new ones are created; an inactive object never woke, so it gets no calls.
     std::vector<std::string> expected{"first.OnDisable", "first.OnDestroy", "only.Awake", "only.OnEnable"};
     EXPECT_EQ(journal.lines, expected);
+}
+
+TEST_F(SceneLoadingTest, EnumerationsAreReadByNameOrNumberAndDumpedByName) {
+    dir.write("scenes/bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mood": "Angry"}]},
+                                                 {"name": "B", "components": [{"type": "Probe", "mood": 3}]}]})");
+    ASSERT_TRUE(world.LoadSceneNow("bad"));
+    EXPECT_EQ(world.FindObject("A")->GetComponent<Probe>()->mood, Mood::Angry);
+    EXPECT_EQ(world.FindObject("B")->GetComponent<Probe>()->mood, Mood::Angry);
+    EXPECT_EQ(world.Dump()["objects"][0]["components"]["Probe"]["mood"], "Angry");
+}
+
+TEST_F(SceneLoadingTest, ReferencesReachObjectsKeptAcrossLoads) {
+    ASSERT_TRUE(world.LoadSceneNow("one"));
+    world.DontDestroyOnLoad(world.FindObject("Keeper"));
+    dir.write("scenes/bad.json", R"({"objects": [{"name": "X", "components": [{"type": "Probe", "peer": "Keeper"}]}]})");
+    ASSERT_TRUE(world.LoadSceneNow("bad"));
+    EXPECT_EQ(world.FindObject("X")->GetComponent<Probe>()->peer, world.FindObject("Keeper")->GetComponent<Probe>());
 }
 
 TEST_F(SceneLoadingTest, DeferredLoadHappensAtEndOfFrame) {
@@ -116,6 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"DanglingReference",
                 R"({"objects": [{"name": "X", "children": [{"name": "Y", "components": [{"type": "Probe", "other": "Missing"}]}]}]})",
                 {"'X/Y'", "other", "Missing"}},
+        BadCase{"NameOnlyInTheOutgoingScene",
+                R"({"objects": [{"name": "X", "components": [{"type": "Probe", "other": "First"}]}]})",
+                {"'X'", "other", "'First'"}},
+        BadCase{"UnknownEnumerationName",
+                R"({"objects": [{"name": "X", "components": [{"type": "Probe", "mood": "angry"}]}]})",
+                {"'X'", "mood", "\"Calm\", \"Angry\"", "\"angry\""}},
         BadCase{"LayerOutOfRange", R"({"objects": [{"name": "X", "layer": 40}]})", {"'X'", "layer"}},
         BadCase{"UnknownOperation",
                 R"({"objects": [{"name": "X", "components": [{"type": "Probe"}, {"type": "EventHolder", "onFire": [{"target": "X", "component": "Probe", "method": "Explode"}]}]}]})",
@@ -140,6 +163,77 @@ TEST_F(SceneLoadingTest, TemplatesInstantiateWithoutParentAndRejectEscapingNames
     LogCapture log;
     EXPECT_EQ(world.Instantiate("../scenes/one", {}, {}), nullptr);
     EXPECT_EQ(log.count(LogLevel::Error), 1);
+}
+
+// A template names its own objects with "~" paths, wherever a scene places it and under whatever
+// name; a host lays keys over any object of it through "overrides".
+constexpr const char* kPanelTemplate = R"({"object": {"name": "Panel",
+    "components": [{"type": "Probe", "label": "panel", "other": "~/Body/Knob", "peer": "~"},
+                   {"type": "EventHolder", "onFire": [{"target": "~/Body/Knob", "component": "Probe", "method": "Bump"}]}],
+    "children": [{"name": "Body", "children": [{"name": "Knob", "components": [{"type": "Probe", "label": "knob"}]}]}]}})";
+
+TEST_F(SceneLoadingTest, TemplatePathsNameTheTemplatesOwnObjectsWhereverItIsPlaced) {
+    dir.write("templates/panel.json", kPanelTemplate);
+    dir.write("scenes/one.json", R"({"objects": [
+      {"name": "Menu", "children": [{"name": "Left", "template": "panel"}, {"name": "Right", "template": "panel"}]},
+      {"name": "Panel", "template": "panel"}]})");
+    ASSERT_TRUE(world.LoadSceneNow("one"));
+    for (const char* root : {"Menu/Left", "Menu/Right", "Panel"}) {
+        GameObject* panel = world.FindByPath(root);
+        ASSERT_NE(panel, nullptr) << root;
+        Probe* p = panel->GetComponent<Probe>();
+        EXPECT_EQ(p->other, world.FindByPath(std::string(root) + "/Body/Knob")) << root;
+        EXPECT_EQ(p->peer, p) << root;
+        panel->GetComponent<EventHolder>()->onFire.Invoke();
+        EXPECT_EQ(world.FindByPath(std::string(root) + "/Body/Knob")->GetComponent<Probe>()->counter, 1) << root;
+    }
+    GameObject* made = world.Instantiate("panel", {}, {});
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->GetComponent<Probe>()->other, nullptr);
+
+    dir.write("scenes/one.json", R"({"objects": [{"name": "Solo", "components": [{"type": "Probe", "other": "~/Knob"}]}]})");
+    std::string error;
+    LogCapture log;
+    EXPECT_FALSE(world.LoadSceneNow("one", &error));
+    EXPECT_NE(error.find("not one"), std::string::npos) << error;
+}
+
+TEST_F(SceneLoadingTest, OverridesLayKeysOverTheTemplatesObjects) {
+    dir.write("templates/panel.json", kPanelTemplate);
+    dir.write("scenes/one.json", R"({"objects": [{"name": "Target", "components": [{"type": "Probe", "label": "target"}]},
+      {"name": "Host", "template": "panel", "overrides": {
+        "": {"components": [{"type": "EventHolder", "onFire": [{"target": "Target", "component": "Probe", "method": "Bump"}]}]},
+        "Body/Knob": {"active": false, "components": [{"type": "Probe", "label": "turned", "counter": 4}],
+                      "children": [{"name": "Added"}]}}}]})");
+    ASSERT_TRUE(world.LoadSceneNow("one"));
+    GameObject* knob = world.FindByPath("Host/Body/Knob");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_FALSE(knob->activeSelf());
+    EXPECT_EQ(knob->GetComponent<Probe>()->label, "turned");
+    EXPECT_EQ(knob->GetComponent<Probe>()->counter, 4);
+    EXPECT_EQ(knob->GetComponents<Probe>().size(), 1u) << "laid over, not added";
+    EXPECT_NE(world.FindByPath("Host/Body/Knob/Added"), nullptr);
+    world.FindByPath("Host")->GetComponent<EventHolder>()->onFire.Invoke();
+    EXPECT_EQ(world.FindByPath("Target")->GetComponent<Probe>()->counter, 1) << "the host's event replaced the template's";
+
+    struct Case {
+        const char* overrides;
+        const char* mentions;
+    } cases[] = {
+        {R"({"Body/Nope": {"active": false}})", "no object 'Nope'"},
+        {R"({"Body": {"components": [{"type": "Quiet"}]}})", "no component 'Quiet'"},
+        {R"({"Body": {"name": "Renamed"}})", "cannot be overridden"},
+        {R"([1])", "expected an object"},
+    };
+    for (const Case& c : cases) {
+        dir.write("scenes/two.json", std::string(R"({"objects": [{"name": "Host", "template": "panel", "overrides": )") +
+                                         c.overrides + "}]}");
+        std::string error;
+        LogCapture log;
+        EXPECT_FALSE(world.LoadSceneNow("two", &error)) << c.overrides;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        EXPECT_NE(error.find("scenes/two.json"), std::string::npos) << "names the file: " << error;
+    }
 }
 
 }  // namespace

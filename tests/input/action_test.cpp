@@ -11,9 +11,9 @@ namespace {
 struct Journal {
     std::vector<std::pair<InputActionPhase, Vec2>> calls;
     void listen(InputAction* a) {
-        a->started.Add(this, [this](const CallbackContext& c) { calls.emplace_back(c.phase, c.value); });
-        a->performed.Add(this, [this](const CallbackContext& c) { calls.emplace_back(c.phase, c.value); });
-        a->canceled.Add(this, [this](const CallbackContext& c) { calls.emplace_back(c.phase, c.value); });
+        a->started.Connect([this](const CallbackContext& c) { calls.emplace_back(c.phase, c.value); });
+        a->performed.Connect([this](const CallbackContext& c) { calls.emplace_back(c.phase, c.value); });
+        a->canceled.Connect([this](const CallbackContext& c) { calls.emplace_back(c.phase, c.value); });
     }
     int count(InputActionPhase p) const {
         int n = 0;

@@ -157,8 +157,8 @@ TEST_F(PlayerInputState, FocusPutsTheCursorWhereCursorLockedSays) {
 TEST_F(PlayerInputState, PausedMenuMapStillPausesWhileEnterAndSpaceServeTheMenus) {
     Build();
     int submits = 0, cancels = 0;
-    input->FindAction("UI_Navigation/Submit")->performed.Add(this, [&](const CallbackContext&) { ++submits; });
-    input->FindAction("UI_Navigation/Cancel")->performed.Add(this, [&](const CallbackContext&) { ++cancels; });
+    input->FindAction("UI_Navigation/Submit")->performed.Connect([&](const CallbackContext&) { ++submits; });
+    input->FindAction("UI_Navigation/Cancel")->performed.Connect([&](const CallbackContext&) { ++cancels; });
     Play(R"([{"frame": 1, "key": "w", "down": true},
              {"frame": 2, "call": "Player/PlayerInput.SwitchCurrentActionMap", "arg": "UI_Navigation"}])");
     Frames(1);

@@ -83,6 +83,22 @@ TEST_F(QueryTest, CheckSphereTouchesSolidsOnTheMaskAndIgnoresTriggers) {
     EXPECT_EQ(found[0]->gameObject().name(), "Zone");
 }
 
+TEST_F(QueryTest, SphereQueriesCountOnlyShapesTheyTouch) {
+    Box("Ground", {0, -0.5f, 0}, {200, 1, 200}, 6);  // a level's floor
+    Tick(1);
+    struct Case {
+        float gap;  // between the sphere's bottom and the ground, m
+        bool touches;
+    } cases[] = {{-0.01f, true}, {0.0001f, false}, {0.02f, false}, {0.06f, false}, {0.10f, false}};
+    std::vector<Collider*> found;
+    for (const Case& c : cases) {
+        Vec3 center{0, 0.15f + c.gap, 0};
+        EXPECT_EQ(physics_->CheckSphere(center, 0.15f, LayerMask::Of({6})), c.touches) << "gap " << c.gap;
+        physics_->OverlapSphere(center, 0.15f, LayerMask::Of({6}), found, false);
+        EXPECT_EQ(found.size(), c.touches ? 1u : 0u) << "gap " << c.gap;
+    }
+}
+
 struct LayerCase {
     int a, b;
     bool collide;

@@ -149,6 +149,26 @@ TEST_F(TriggerTest, LeavingOneVolumeIntoAnotherReportsTheExitFirst) {
     }
 }
 
+TEST_F(TriggerTest, AConvexMeshVolumeHoldsWhatIsWhollyInsideIt) {
+    // A view-like volume widening away from the origin, far larger than the character: a triangle
+    // surface would lose the character once it is past the faces; the convex hull keeps it.
+    GameObject* o = Object("Hull", {0, 0, 0});
+    auto* hull = o->AddComponent<MeshCollider>();
+    hull->isTrigger = true;
+    hull->convex = true;
+    hull->vertices = {{-1, 0, 6}, {1, 0, 6}, {-1, 3, 6}, {1, 3, 6}, {-6, 0, 30}, {6, 0, 30}, {-6, 8, 30}, {6, 8, 30}};
+    Record(*o);
+    Walk(*player_, Vec3::forward(), 6.0f, 2.5f);  // to z = 15, deep inside
+    Tick();
+    ASSERT_FALSE(Entries("Hull").empty());
+    EXPECT_EQ(Entries("Hull").front().what, "Enter");
+    EXPECT_EQ(Entries("Hull").back().what, "Stay");
+    EXPECT_EQ(Count("Hull", "Exit"), 0);
+    Walk(*player_, Vec3::forward(), 6.0f, 3.0f);  // out past the far face
+    Tick();
+    EXPECT_EQ(Entries("Hull").back().what, "Exit");
+}
+
 TEST_F(TriggerTest, StaticVolumesDoNotReportStaticLevelGeometry) {
     Tick(3);
     EXPECT_EQ(Count("Zone", "Enter"), 0) << "the zone rests in the floor; the floor is no visitor";

@@ -93,6 +93,21 @@ TEST_F(CameraTest, SceneDataCanOverrideTheLookBindings) {
     EXPECT_GT(AngleDelta(before, yaw()), 5.0f) << "mouse right turns right";
 }
 
+TEST_F(CameraTest, DestroyedCameraPivotReadsAsAbsentAndTheBodyStillTurns) {
+    // Run under AddressSanitizer (UNSEEN_SANITIZE=address) this also shows no write to freed memory.
+    Build(R"("RotationSpeed_X": 100, "RotationSpeed_Y": 100)");
+    world->Destroy(player->FindChild("CameraTarget"));
+    Frames(1);
+    OrderedJson dump = world->Dump();
+    for (const auto& o : dump["objects"])
+        if (o["path"] == "Player") EXPECT_TRUE(o["components"]["FirstPersonController"]["CameraTarget"].is_null());
+    float before = yaw();
+    Play(R"([{"frame": 1, "pad": {"rightStick": [1.0, 1.0]}}])");
+    Frames(10);
+    EXPECT_GT(std::fabs(AngleDelta(before, yaw())), 5.0f);
+    EXPECT_GT(std::fabs(controller->cameraPitch()), 1.0f) << "the pitch is still tracked, only not written";
+}
+
 TEST(ClampAngleTest, WrapsOnceThenClamps) {
     struct Case {
         float in, out;

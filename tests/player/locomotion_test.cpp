@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/core/scene_builder.h"
 #include "player_world.h"
 
 namespace unseen::test {
@@ -55,13 +56,21 @@ TEST(SpeedRoundingTest, HalvesGoToTheEvenNeighbour) {
     for (const auto& c : cases) EXPECT_FLOAT_EQ(FirstPersonController::RoundSpeed(c.in), c.out) << c.in;
 }
 
-// Frames until the ground check, after reporting the body airborne, reports it grounded again.
+// Frames until the ground check, after reporting the body airborne, reports it grounded again. The
+// check sphere reaches below the feet (0.36 m with the default offset and radius), so "landed" is
+// reported that far above the floor, never higher.
 int FramesUntilLanded(PlayerWorld& w, int limit) {
+    const float reach = w.controller->GroundedRadius + w.controller->GroundedOffset;
     bool airborne = false;
     for (int i = 0; i < limit; ++i) {
         w.Frames(1);
-        if (!w.controller->Grounded) airborne = true;
-        else if (airborne) return i;
+        if (!w.controller->Grounded) {
+            airborne = true;
+            EXPECT_GT(w.position().y, reach - 1e-3f) << "airborne with the floor inside the check sphere";
+        } else if (airborne) {
+            EXPECT_LE(w.position().y, reach + 1e-3f) << "grounded with the floor out of the check sphere's reach";
+            return i;
+        }
     }
     return -1;
 }
@@ -107,6 +116,36 @@ TEST_F(LocomotionTest, FallKeepsAcceleratingWithoutLimit) {
     Frames(300);  // five seconds
     EXPECT_NEAR(controller->verticalVelocity() - before, -15.0f * 5.0f, 0.01f);
     EXPECT_LT(controller->verticalVelocity(), -53.0f);
+}
+
+TEST_F(LocomotionTest, GroundCheckReportsOnlyGroundTheSphereReaches) {
+    // The sphere reaches 1 cm below the feet; the body is frozen in the air at each height.
+    Build(R"("GroundedOffset": -0.14, "GroundedRadius": 0.15)");
+    controller->DisableMovement();
+    struct Case {
+        float height;  // of the feet above the floor, m
+        bool grounded;
+    } cases[] = {{0.0f, true}, {0.02f, false}, {0.06f, false}, {0.10f, false}, {0.005f, true}};
+    for (const Case& c : cases) {
+        player->transform().setPosition({0, c.height, 0});
+        Frames(1);
+        EXPECT_EQ(controller->Grounded, c.grounded) << "feet " << c.height * 100 << " cm above the floor";
+        EXPECT_FLOAT_EQ(position().y, c.height) << "frozen: the body stays where it was put";
+    }
+}
+
+TEST_F(LocomotionTest, ScenesCannotSetTheControllersWorkingState) {
+    for (const char* field : {"_terminalVelocity", "_verticalVelocity", "disableMovement", "_camRotationMult"}) {
+        Json doc = Json::parse(std::string(R"({"objects": [{"name": "P", "components": [{"type": "FirstPersonController", ")") +
+                               field + R"(": 1}]}]})");
+        SceneBuilder builder(*world);
+        std::vector<std::unique_ptr<GameObject>> built;
+        std::vector<GameObject*> roots;
+        std::string error;
+        EXPECT_FALSE(builder.BuildFromJson(doc, "state.json", built, roots, error)) << field;
+        EXPECT_NE(error.find(std::string("field '") + field + "' is runtime state"), std::string::npos)
+            << error;
+    }
 }
 
 TEST_F(LocomotionTest, WalksWhereTheViewIsHeaded) {

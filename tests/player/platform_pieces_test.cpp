@@ -14,6 +14,7 @@ TEST_F(PlatformPiecesTest, PinnedGamepadSchemeSurvivesKeyboardInput) {
     Frames(5);
     EXPECT_EQ(input->currentControlScheme(), "Gamepad");
     EXPECT_EQ(inputs->move, (Vec2{0, 0})) << "keyboard bindings are outside the pinned scheme";
+    controller->setEnabled(false);  // its interaction step would use the press up in the same frame
     Play(R"([{"frame": 1, "touch": {"id": 0, "x": 0.5, "y": 0.5, "phase": "down"}},
              {"frame": 2, "touch": {"id": 0, "x": 0.5, "y": 0.5, "phase": "up"}}])");
     Frames(3);

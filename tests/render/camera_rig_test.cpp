@@ -150,6 +150,27 @@ TEST_F(CameraRigTest, ACameraWithoutARigStillFollows) {
     EXPECT_NEAR(Distance(cameraPosition(), {-1, 2, 5}), 0, 1e-4f);
 }
 
+// Moves the camera's target in its Update and notes where the camera is at each frame step.
+class ScreenPrompt : public Component {
+public:
+    GameObject* target = nullptr;
+    Camera* camera = nullptr;
+    Vec3 seenInLateUpdate, seenAfterCamera;
+    void Update() override { target->transform().setPosition(target->transform().position() + Vec3{1, 0, 0}); }
+    void LateUpdate() override { seenInLateUpdate = camera->transform().position(); }
+    void AfterCameraUpdate() override { seenAfterCamera = camera->transform().position(); }
+};
+
+TEST_F(CameraRigTest, AfterCameraUpdateSeesTheCameraAtThisFramesPlace) {
+    auto* prompt = world_->CreateObject("Prompt")->AddComponent<ScreenPrompt>();
+    prompt->target = target_;
+    prompt->camera = camera_;
+    Run(kDt * 3);
+    Vec3 now = target_->transform().position();
+    EXPECT_NEAR(Distance(prompt->seenAfterCamera, now), 0, 1e-4f) << "the camera already followed this frame's move";
+    EXPECT_NEAR(Distance(prompt->seenInLateUpdate, now - Vec3{1, 0, 0}), 0, 1e-4f) << "late updates run before the rig";
+}
+
 TEST(VirtualCameraPose, FollowOffsetIsInTheTargetsAxesAndLookAtAims) {
     TypeRegistry registry;
     RegisterCoreTypes(registry);

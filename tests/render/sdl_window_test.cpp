@@ -80,6 +80,20 @@ TEST_F(SdlWindowTest, EventsReachTheHubAndFocusAndQuitReachTheWorld) {
     EXPECT_EQ(ours, (std::vector<Uint32>{SDL_WINDOWEVENT, SDL_KEYDOWN, SDL_QUIT}));
 }
 
+TEST_F(SdlWindowTest, APhoneSendingTheAppAwayAndBackIsAFocusChange) {
+    auto* recorder = world_->CreateObject("Recorder")->AddComponent<FocusRecorder>();
+    window_->OnFrame(FramePhase::Input, *world_);
+    recorder->seen.clear();
+    for (auto [type, focused] : {std::pair{SDL_APP_WILLENTERBACKGROUND, false}, std::pair{SDL_APP_DIDENTERFOREGROUND, true}}) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+        window_->OnFrame(FramePhase::Input, *world_);
+        ASSERT_FALSE(recorder->seen.empty());
+        EXPECT_EQ(recorder->seen.back(), focused);
+    }
+}
+
 TEST_F(SdlWindowTest, ScreenSettingsTakeEffectAndReportBack) {
     EXPECT_TRUE(window_->isMobilePlatform());
     EXPECT_EQ(window_->systemLanguage(), "Japanese");

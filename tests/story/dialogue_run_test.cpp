@@ -11,12 +11,6 @@
 namespace unseen::test {
 namespace {
 
-nlohmann::json FindObject(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return o;
-    return {};
-}
-
 TEST(DialogueRunTest, ScriptedInputPlaysTheTestConversationToItsEnd) {
     TempDir dir;
     RunResult run = RunGame("--headless --scene dialogue_test --fixed-dt 0.0167 --frames 520 --data-dir " + dir.path() +

@@ -11,7 +11,7 @@ DialogueScreenWorld::~DialogueScreenWorld() {
     DialogueRuntime::Instance().ResetForTests();
 }
 
-void DialogueScreenWorld::BuildStory(const Json& graph, int choiceLabelCount, bool mobile) {
+void DialogueScreenWorld::BuildStory(const Json& graph, int choiceLabelCount, bool mobile, const Json& moreObjects) {
     Json choices = Json::array(), labels = Json::array();
     for (int k = 0; k < choiceLabelCount; ++k) {
         std::string name = "Choice " + std::to_string(k + 1);
@@ -41,6 +41,7 @@ void DialogueScreenWorld::BuildStory(const Json& graph, int choiceLabelCount, bo
                           {"children", {{{"name", "Tag"}, {"components", {{{"type", "Text"}}}}},
                                         {{"name", "Line"}, {"components", {{{"type", "Text"}}}}}}}},
                          {{"name", "PlayerPanel"}, {"children", choices}}}}});
+    for (const Json& o : moreObjects) objects.push_back(o);
     std::string extra;
     for (size_t i = 0; i < objects.size(); ++i) extra += (i ? ", " : "") + objects[i].dump();
     Build("", extra, mobile);

@@ -20,8 +20,10 @@ public:
     DialogueScreenWorld();
     ~DialogueScreenWorld() override;
 
-    // Builds the scene with `choiceLabels` choice buttons and runs `graph` on the manager's assignment.
-    void BuildStory(const Json& graph, int choiceLabels = 4, bool mobile = false);
+    // Builds the scene with `choiceLabels` choice buttons and runs `graph` on the manager's assignment;
+    // `moreObjects` (a list) joins the scene.
+    void BuildStory(const Json& graph, int choiceLabels = 4, bool mobile = false,
+                    const Json& moreObjects = Json::array());
     void Use(const Json& graph);
 
     static DialogueRuntime& runtime() { return DialogueRuntime::Instance(); }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace unseen::test {
@@ -24,6 +25,13 @@ inline RunResult RunGame(const std::string& args) {
     int raw = pclose(pipe);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return r;
+}
+
+// The object at `path` in a --dump file, or null.
+inline nlohmann::json FindObject(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& o : dump["objects"])
+        if (o["path"] == path) return o;
+    return {};
 }
 
 }  // namespace unseen::test

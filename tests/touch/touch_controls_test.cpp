@@ -7,7 +7,7 @@ namespace unseen::test {
 namespace {
 
 constexpr float kStickRange = 110;  // the template's joystickRange, canvas units
-constexpr float kLookMultiplier = 8;
+constexpr float kLookMultiplier = 0.05f;  // the template's look area magnitudeMultiplier
 
 class TouchControls : public TouchWorld {
 protected:
@@ -69,8 +69,8 @@ TEST_F(TouchControls, SecondFingerLooksWhileTheFirstHoldsTheStick) {
     Frames(3);
     EXPECT_NEAR(inputs->move.y, 1.0f, 0.01f);
     // Right turns right; up looks up (the area mirrors y for the camera's pitch).
-    EXPECT_NEAR(inputs->look.x, 30 * kLookMultiplier, 1.0f);
-    EXPECT_NEAR(inputs->look.y, -12 * kLookMultiplier, 1.0f);
+    EXPECT_NEAR(inputs->look.x, 30 * kLookMultiplier, kLookMultiplier);  // within one canvas unit
+    EXPECT_NEAR(inputs->look.y, -12 * kLookMultiplier, kLookMultiplier);  // within one canvas unit
 
     Frames(1);  // the look finger stands still: no more turning; the stick is still held
     EXPECT_EQ(inputs->look, Vec2{});
@@ -90,7 +90,7 @@ TEST_F(TouchControls, LiftingTheLookFingerMidDragStopsTheTurn) {
     Play("[" + TouchEvent(1, 3, "down", a) + "," + TouchEvent(2, 3, "move", b) + "," + TouchEvent(3, 3, "move", c) +
          "," + TouchEvent(3, 3, "up", c) + "]");
     Frames(2);
-    EXPECT_NEAR(inputs->look.x, 40 * kLookMultiplier, 1.0f);
+    EXPECT_NEAR(inputs->look.x, 40 * kLookMultiplier, kLookMultiplier);  // within one canvas unit
     Frames(1);
     EXPECT_EQ(inputs->look, Vec2{});
 }

@@ -39,7 +39,7 @@ TEST_F(ControlsTest, ToggleNotifiesOnlyOnChange) {
     t->SetIsOn(true);
     t->SetIsOn(false);
     std::vector<bool> fromCode;
-    t->valueListeners.Add([&](bool v) { fromCode.push_back(v); });
+    t->valueListeners.Connect([&](bool v) { fromCode.push_back(v); });
     t->OnSubmit();
     EXPECT_EQ(probeCalls(), (std::vector<std::string>{"bool:false", "bool:true"}));
     EXPECT_EQ(fromCode, std::vector<bool>{true});
@@ -156,6 +156,29 @@ TEST_F(ControlsTest, NonInteractableControlsIgnoreInput) {
     EXPECT_FALSE(d->isExpanded());
     d->SetValue(0);
     EXPECT_EQ(d->value, 0) << "code may still set the value";
+}
+
+TEST_F(ControlsTest, AListWithoutRoomBelowOpensUpward) {
+    Dropdown* d = get<Dropdown>("Canvas/Dropdown");
+    d->options.assign(8, DropdownOption{"Option"});
+    d->itemHeight = 60;  // 480 pixels at 1920x1080
+    frame();
+    UiRect box = rectOf("Canvas/Dropdown");
+    EXPECT_NEAR(d->ItemRect(0).y, box.y + box.h, 0.01f) << "room below";
+
+    get<RectTransform>("Canvas/Dropdown")->anchoredPosition.y = 300;  // near the bottom edge
+    frame();
+    box = rectOf("Canvas/Dropdown");
+    ASSERT_GT(box.y + box.h + 480, 1080);
+    EXPECT_NEAR(d->ItemRect(7).y + d->ItemRect(7).h, box.y, 0.01f) << "opens upward, ending at the box";
+    d->Show();
+    frame();
+    const UiRect last = d->ItemRect(7);
+    EventSystem::current(world)->Click(last.center().x, last.center().y);
+    EXPECT_EQ(d->value, 7) << "its rows take clicks where they are drawn";
+
+    d->options.assign(30, DropdownOption{"Option"});  // taller than the screen
+    EXPECT_NEAR(d->ItemRect(0).y, 0, 0.01f) << "its first rows stay on screen";
 }
 
 }  // namespace

@@ -106,5 +106,26 @@ TEST_F(LayoutTest, CanvasGroupAlphaFadesEverythingBelow) {
     EXPECT_NEAR(overlay.quads.back().color.a, 0.4f, 1e-5f);
 }
 
+TEST_F(LayoutTest, AVerticalLayoutGroupStacksItsActiveChildrenWithoutGaps) {
+    auto row = [](const char* name, int height, bool active = true) {
+        return std::string(R"({"name": ")") + name + R"(")" + (active ? "" : R"(, "active": false)") +
+               R"(, "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+               "anchoredPosition": [5, 999], "sizeDelta": [100, )" + std::to_string(height) + "]}]}";
+    };
+    build(CanvasScene(R"({"name": "Stack", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
+        "pivot": [0, 0], "anchoredPosition": [100, 50], "sizeDelta": [300, 600]},
+        {"type": "VerticalLayoutGroup", "paddingTop": 10, "spacing": 4}], "children": [)" +
+                          row("A", 40) + "," + row("B", 60, false) + "," + row("C", 20) + "]}",
+                      R"("uiScaleMode": 0)"));
+    frame();
+    EXPECT_FLOAT_EQ(rectOf("Canvas/Stack/A").y, 60);
+    EXPECT_FLOAT_EQ(rectOf("Canvas/Stack/C").y, 60 + 40 + 4) << "the switched-off row leaves no gap";
+    EXPECT_FLOAT_EQ(rectOf("Canvas/Stack/C").x, 105) << "x stays the child's own";
+    world.FindByPath("Canvas/Stack/B")->SetActive(true);
+    frame();
+    EXPECT_FLOAT_EQ(rectOf("Canvas/Stack/B").y, 104);
+    EXPECT_FLOAT_EQ(rectOf("Canvas/Stack/C").y, 104 + 60 + 4);
+}
+
 }  // namespace
 }  // namespace unseen::test

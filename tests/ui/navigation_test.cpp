@@ -65,6 +65,29 @@ TEST_F(NavigationTest, SkipsDisabledAndFollowsExplicitNeighbours) {
     EXPECT_EQ(selectedName(), "A");
 }
 
+TEST_F(NavigationTest, AnExplicitNeighbourThatCannotBeSelectedPassesTheMoveOn) {
+    Button* a = get<Button>("Canvas/A");
+    Button* b = get<Button>("Canvas/B");
+    Button* c = get<Button>("Canvas/C");
+    for (Button* x : {a, b, c}) x->navigationMode = NavigationMode::Explicit;
+    a->selectOnDown = b;
+    b->selectOnDown = c;
+    obj("B")->SetActive(false);  // a row hidden on a phone
+    es->SetSelectedGameObject(obj("A"));
+    es->Navigate(MoveDirection::Down);
+    EXPECT_EQ(selectedName(), "C");
+    obj("B")->SetActive(true);
+    b->interactable = false;  // a locked row
+    frame();
+    es->SetSelectedGameObject(obj("A"));
+    es->Navigate(MoveDirection::Down);
+    EXPECT_EQ(selectedName(), "C");
+    b->selectOnDown = nullptr;  // the chain ends: the move looks by position
+    es->SetSelectedGameObject(obj("A"));
+    es->Navigate(MoveDirection::Down);
+    EXPECT_EQ(selectedName(), "C");
+}
+
 TEST_F(NavigationTest, FirstMoveWithNothingSelectedPicksAStart) {
     es->firstSelectedGameObject = obj("C");
     es->Navigate(MoveDirection::Up);
@@ -76,7 +99,7 @@ TEST_F(NavigationTest, SubmitActsOnTheSelectedElementOnly) {
     EXPECT_TRUE(probeCalls().empty()) << "nothing selected";
     get<Button>("Canvas/B")->Select();
     int fromCode = 0;
-    get<Button>("Canvas/B")->clickListeners.Add([&] { ++fromCode; });
+    get<Button>("Canvas/B")->clickListeners.Connect([&] { ++fromCode; });
     es->Submit();
     EXPECT_EQ(probeCalls(), std::vector<std::string>{"click"});
     EXPECT_EQ(fromCode, 1);
@@ -87,7 +110,7 @@ TEST_F(NavigationTest, SubmitActsOnTheSelectedElementOnly) {
 
 TEST_F(NavigationTest, ClickOnALabelPressesItsButtonAndSelectsIt) {
     int clicksOnD = 0;
-    get<Button>("Canvas/D")->clickListeners.Add([&] { ++clicksOnD; });
+    get<Button>("Canvas/D")->clickListeners.Connect([&] { ++clicksOnD; });
     UiRect d = rectOf("Canvas/D/DLabel");
     es->Click(d.center().x, d.center().y);
     EXPECT_EQ(clicksOnD, 1);
@@ -124,7 +147,7 @@ TEST_F(NavigationTest, CanvasGroupCanLockASubtree) {
     frame();
     Button* e = get<Button>("Second/Locked/E");
     int clicks = 0;
-    e->clickListeners.Add([&] { ++clicks; });
+    e->clickListeners.Connect([&] { ++clicks; });
     UiRect r = e->rectTransform()->rect();
     es->Click(r.center().x, r.center().y);
     EXPECT_EQ(clicks, 0);

@@ -14,7 +14,7 @@
 namespace unseen::test {
 namespace {
 
-constexpr int kSize = 36;
+constexpr int kFontSize = 36;
 
 struct Coverage {
     int w = 0, h = 0;
@@ -70,7 +70,7 @@ std::vector<size_t> CodePointEnds(const std::string& s) {
 class TextCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fonts.Get(FontFace::Latin, kSize)) GTEST_SKIP() << "no system font installed (fonts-noto-core)";
+        if (!fonts.Get(FontFace::Latin, kFontSize)) GTEST_SKIP() << "no system font installed (fonts-noto-core)";
     }
     FontLibrary fonts;
 };
@@ -90,13 +90,13 @@ TEST_F(TextCacheTest, RevealedLineDrawsTheSamePixelsAsSdlTtf) {
         {"cyrillic", FontFace::Latin, "Cyrl", "Дверь в конце коридора заперта на ключ."},
     };
     for (const DirectCase& c : cases) {
-        TTF_Font* font = fonts.Get(c.face, kSize);
+        TTF_Font* font = fonts.Get(c.face, kFontSize);
         ASSERT_NE(font, nullptr) << c.name;
         const Coverage expected = Direct(font, c.script, c.text);
         ASSERT_GT(Ink(expected), 1000) << c.name;
         // Revealed one character per step, as dialogue is: every step keeps the start of the line.
         TextBlock block;
-        for (size_t end : CodePointEnds(c.text)) block.Update(fonts, std::string_view(c.text).substr(0, end), TextStyle{kSize, false, 0});
+        for (size_t end : CodePointEnds(c.text)) block.Update(fonts, std::string_view(c.text).substr(0, end), TextStyle{kFontSize, false, 0});
         ASSERT_EQ(block.lineCount(), 1) << c.name;
         EXPECT_LE(Differing(expected, FromLine(block.line(0)), 0), Ink(expected) / 200) << c.name;
     }
@@ -104,9 +104,9 @@ TEST_F(TextCacheTest, RevealedLineDrawsTheSamePixelsAsSdlTtf) {
 
 TEST_F(TextCacheTest, HindiConjunctsMatchSdlTtfShaping) {
     const std::string text = "कक्षा का दरवाज़ा बंद है";
-    const Coverage expected = Direct(fonts.Get(FontFace::Devanagari, kSize), "Deva", text);
+    const Coverage expected = Direct(fonts.Get(FontFace::Devanagari, kFontSize), "Deva", text);
     TextBlock block;
-    for (size_t end : CodePointEnds(text)) block.Update(fonts, std::string_view(text).substr(0, end), TextStyle{kSize, false, 0});
+    for (size_t end : CodePointEnds(text)) block.Update(fonts, std::string_view(text).substr(0, end), TextStyle{kFontSize, false, 0});
     const Coverage got = FromLine(block.line(0));
     // The line shares its baseline with the Latin font, so it sits lower than a Devanagari-only surface.
     int best = Ink(expected);
@@ -130,9 +130,9 @@ TEST_F(TextCacheTest, EditedLinesEndAsIfDrawnFresh) {
     };
     for (const Steps& c : cases) {
         TextBlock edited;
-        for (const std::string& t : c.texts) edited.Update(fonts, t, TextStyle{kSize, false, 0});
+        for (const std::string& t : c.texts) edited.Update(fonts, t, TextStyle{kFontSize, false, 0});
         TextBlock fresh;
-        fresh.Update(fonts, c.texts.back(), TextStyle{kSize, false, 0});
+        fresh.Update(fonts, c.texts.back(), TextStyle{kFontSize, false, 0});
         ASSERT_EQ(edited.lineCount(), fresh.lineCount()) << c.name;
         for (int i = 0; i < fresh.lineCount(); ++i) {
             const Coverage a = FromLine(fresh.line(i)), b = FromLine(edited.line(i));
@@ -152,13 +152,13 @@ TEST_F(TextCacheTest, GrowingLabelDrawsOnlyItsNewTailAndAllocatesNothing) {
         {"chinese", "走廊尽头的门是锁着的，没有出口。我们必须找到另一条路，在天亮之前离开这里。", 3},
     };
     for (const auto& c : cases) {
-        const TextStyle style{kSize, true, 700};
+        const TextStyle style{kFontSize, true, 700};
         const std::vector<size_t> ends = CodePointEnds(c.text);
         TextBlock block;
         // First pass: glyphs are rasterized and buffers grow to the full label.
         for (size_t end : ends) block.Update(fonts, std::string_view(c.text).substr(0, end), style);
         ASSERT_GE(block.lineCount(), 2) << c.name;
-        GlyphFont* font = fonts.Glyphs(c.name[0] == 'l' ? FontFace::Latin : FontFace::CjkSimplifiedChinese, kSize);
+        GlyphFont* font = fonts.Glyphs(c.name[0] == 'l' ? FontFace::Latin : FontFace::CjkSimplifiedChinese, kFontSize);
         ASSERT_NE(font, nullptr);
         const long rasterized = font->rasterized();
 

@@ -100,16 +100,16 @@ def horizontal_quad(mesh, rect, y, up, span=FLOOR_TEXTURE_SPAN):
 # ---------------------------------------------------------------- buildings
 
 class Room:
-    def __init__(self, building, storey, name, spec, multi_storey):
+    def __init__(self, building, storey, name, plan, multi_storey):
         self.building = building
         self.storey = storey
         self.name = name
-        self.rect = spec["rect"]
-        self.floor = spec["floor"]
-        self.walls_texture = spec["walls"]
-        self.ceiling = spec["ceiling"]
-        self.floor_holes = spec.get("floor_holes", [])
-        self.ceiling_holes = spec.get("ceiling_holes", [])
+        self.rect = plan["rect"]
+        self.floor = plan["floor"]
+        self.walls_texture = plan["walls"]
+        self.ceiling = plan["ceiling"]
+        self.floor_holes = plan.get("floor_holes", [])
+        self.ceiling_holes = plan.get("ceiling_holes", [])
         self.y = storey["y"]
         self.height = storey["height"]
         self.path_parts = [building["name"], storey["name"], name] if multi_storey else [building["name"]]
@@ -228,11 +228,11 @@ def build_walls(building, storey_index, rooms, exterior, windows, trim, collider
                     box(trim, [min(lo[i], hi[i]) for i in range(3)], [max(lo[i], hi[i]) for i in range(3)], cell)
 
 
-def build_roof(spec, outer, inner, glass):
-    x0, z0, x1, z1 = spec["x0"], spec["z0"], spec["x1"], spec["z1"]
-    eave, ridge = spec["eave"], spec["ridge"]
+def build_roof(plan, outer, inner, glass):
+    x0, z0, x1, z1 = plan["x0"], plan["z0"], plan["x1"], plan["z1"]
+    eave, ridge = plan["eave"], plan["ridge"]
     span = WALL_TEXTURE_SPAN
-    if spec["ridge_along"] == "x":
+    if plan["ridge_along"] == "x":
         zm = (z0 + z1) / 2
         slopes = [((x0, eave, z0), (x1, eave, z0), (x1, ridge, zm), (x0, ridge, zm)),
                   ((x1, eave, z1), (x0, eave, z1), (x0, ridge, zm), (x1, ridge, zm))]
@@ -250,18 +250,18 @@ def build_roof(spec, outer, inner, glass):
         width = math.dist(a, b)
         uvs = [(0, length / span), (width / span, length / span), (width / span, 0), (0, 0)]
         up = (0, 1, 0)
-        target = glass if spec.get("glass") else outer
+        target = glass if plan.get("glass") else outer
         target.quad(a, b, c, d, uvs, normal=_up_normal(a, b, c))
-        if inner is not None or spec.get("glass"):
-            (glass if spec.get("glass") else inner).quad(a, b, c, d, uvs, normal=_neg(_up_normal(a, b, c)))
+        if inner is not None or plan.get("glass"):
+            (glass if plan.get("glass") else inner).quad(a, b, c, d, uvs, normal=_neg(_up_normal(a, b, c)))
     for a, b, c, n in gables:
         width = math.dist(a, b)
         uvs = [(0, 0), (width / span, 0), (width / span / 2, -(ridge - eave) / span)]
-        target = glass if spec.get("glass") else outer
+        target = glass if plan.get("glass") else outer
         _tri(target, a, b, c, uvs, n)
         if inner is not None:
             _tri(inner, a, b, c, uvs, _neg(n))
-        if spec.get("glass"):
+        if plan.get("glass"):
             _tri(glass, a, b, c, uvs, _neg(n))
 
 
@@ -347,9 +347,9 @@ def railing_objects(w):
     return {"name": "Railing", "components": [renderer(w.mesh(mesh, "house_railing"), "props_atlas")], "children": colliders}
 
 
-def door_object(w, spec):
-    name, building, x, z, axis, width, height, state, hinge, swing = spec[:10]
-    y = spec[10] if len(spec) > 10 else 0.0
+def door_object(w, plan):
+    name, building, x, z, axis, width, height, state, hinge, swing = plan[:10]
+    y = plan[10] if len(plan) > 10 else 0.0
     kind = "door"
     leaf = PROPS[kind][0](width - 0.04, height - 0.02, "wood_white" if building == "House" else "wood_grey")
     rel = w.mesh(leaf, "door_%s" % name.lower())
@@ -435,7 +435,7 @@ def build_building(w, building):
     storey_objects = []
     all_rooms = []
     for si, storey in enumerate(building["storeys"]):
-        rooms = [Room(building, storey, n, spec, multi) for n, spec in storey["rooms"].items()]
+        rooms = [Room(building, storey, n, plan, multi) for n, plan in storey["rooms"].items()]
         all_rooms += rooms
         build_walls(building, si, rooms, exterior, windows, trim, colliders)
         room_objects = []
@@ -473,9 +473,9 @@ def build_building(w, building):
             for name, tex, rname, x, z, yaw, cy in L.PAINTINGS:
                 if rname == room.name:
                     children.append(painting_object(w, name, tex, x, room.y + cy, z, yaw))
-            for spec in L.LIGHTS:
-                if spec[1] == room.name:
-                    children.append(light_object(w, spec[0], spec[2], spec[3], spec[4], *spec[5:]))
+            for plan in L.LIGHTS:
+                if plan[1] == room.name:
+                    children.append(light_object(w, plan[0], plan[2], plan[3], plan[4], *plan[5:]))
             room.object = {"name": room.name, "children": children}
             room_objects.append(room.object)
         if multi:
@@ -611,9 +611,9 @@ def build_yard(w):
                 loose.append({"name": "%s %d" % (kind.title(), len(loose) + 1), "position": r3((x, 0, z)), "rotation": [0, yaw, 0],
                               "components": [{"type": "BoxCollider", "center": r3((0, collider[1] / 2, 0)), "size": r3(collider)}]})
     children.append({"name": "YardProps", "components": [renderer(w.mesh(merged, "yard_props"), "props_atlas")], "children": loose})
-    for spec in L.LIGHTS:
-        if spec[1] is None:
-            children.append(light_object(w, spec[0], spec[2], spec[3], spec[4], *spec[5:]))
+    for plan in L.LIGHTS:
+        if plan[1] is None:
+            children.append(light_object(w, plan[0], plan[2], plan[3], plan[4], *plan[5:]))
     return {"name": "Yard", "children": children}
 
 

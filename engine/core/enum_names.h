@@ -1,0 +1,35 @@
+#pragma once
+// Names of an enumeration's values, so scene files and --dump write them as text ("Linear") rather
+// than numbers. Declared once beside the enumeration, in the same namespace:
+//
+//   enum class FogMode : int { Off = 0, Linear = 1 };
+//   UNSEEN_ENUM_NAMES(FogMode, {FogMode::Off, "Off"}, {FogMode::Linear, "Linear"})
+//
+// Every enumeration used as a reflected field should declare its names; scene files still accept the
+// values' numbers (and an enumeration without names is read and written as numbers only).
+#include <concepts>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+namespace unseen {
+
+template <class E>
+struct EnumName {
+    E value;
+    std::string_view name;
+};
+
+// The names declared for E (found by argument-dependent lookup), or nothing.
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+    { EnumNames(e) } -> std::convertible_to<std::span<const EnumName<E>>>;
+};
+
+}  // namespace unseen
+
+#define UNSEEN_ENUM_NAMES(E, ...)                                       \
+    inline std::span<const ::unseen::EnumName<E>> EnumNames(E) {        \
+        static constexpr ::unseen::EnumName<E> kNames[] = {__VA_ARGS__}; \
+        return kNames;                                                  \
+    }

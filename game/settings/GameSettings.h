@@ -1,0 +1,150 @@
+#pragma once
+// The player's settings: kept in the preferences store, applied to the screen, the mixer, the player
+// controller and the language, and shown in the settings menu, whose controls call the operations
+// below by name (each applies its value at once and stores it). Sits on the same object as the
+// scene's LocalizationManager.
+//
+// On a scene's start: every stored setting is applied when the component becomes active, the menu's
+// controls are filled before its first frame, and the stored language (or the device's) follows
+// 0.01 s of game time later. Window mode, resolution and vertical sync are desktop-only: on a phone
+// they are neither applied nor shown.
+//
+// A stored value that cannot be right (damage, or an edit by hand) is replaced by the key's default,
+// or the nearest valid value, with one warning naming the file and the key; the operations then store
+// the value they applied, so the file heals itself.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/reflection.h"
+#include "engine/core/routine.h"
+
+namespace unseen {
+
+class AudioMixer;
+class Dropdown;
+class FirstPersonController;
+class LocalizationManager;
+class Preferences;
+class Screen;
+class Slider;
+class Toggle;
+
+class GameSettings : public Component {
+public:
+    GameSettings();
+    ~GameSettings() override;
+
+    // Display
+    Handle<Dropdown> drowdownFps;         // options 0 to 2: 30, 60, no fixed rate
+    Handle<Dropdown> drowdownWindowMode;  // options 0 (full-screen window) and 1 (windowed)
+    Handle<Dropdown> dropdownResolution;  // options 0 to 9, in the order of ResolutionSettings
+    Handle<Toggle> toggleVsync;
+    // Audio
+    std::shared_ptr<AudioMixer> audioMixer;  // exposes "MasterVolume", in decibels
+    Handle<Slider> masterVolume;             // linear volume, 0 to 1
+    // Camera
+    Handle<Slider> cameraSensitivity_Y;  // 0 to 1
+    Handle<Slider> cameraSensitivity_X;  // 0 to 1
+    float minSensitivity = 0.01f;        // rotation speed at sensitivity 0 (degrees per unit of look input)
+    float maxSensitivity = 1.0f;         // rotation speed at sensitivity 1 (degrees per unit of look input)
+    Handle<Toggle> invertCameraMovement;
+    Handle<Toggle> reduceMotion;
+    // Language
+    Handle<Dropdown> dropdownLanguage;  // options 0 to 9, in the order of languageIndex
+
+    // The player controller; found by type when created if not set. None on scenes without a player.
+    Handle<FirstPersonController> playerControls;
+
+    static constexpr std::array<std::string_view, 10> ResolutionSettings{
+        "1024x576", "1280x720", "1280x800", "1366x768", "1600x900",
+        "1920x1080", "1920x1200", "2560x1440", "2560x1664", "3840x2160",
+    };
+    // The game's own codes: "gr" is German, "rs" Russian, "jp" Japanese.
+    static constexpr std::array<std::string_view, 10> languageIndex{
+        "es", "pt", "en", "rs", "it", "gr", "jp", "zh-CN", "ko", "hi",
+    };
+    // Frames per second for each frame-rate choice; 0 is no fixed target (the platform's pacing).
+    static constexpr std::array<int, 3> kFrameRates{30, 60, 0};
+
+    // Preferences keys.
+    static constexpr const char* kFpsKey = "fpsSetting";
+    static constexpr const char* kWindowModeKey = "windowModeSetting";
+    static constexpr const char* kResolutionKey = "resolutionSetting";
+    static constexpr const char* kVsyncKey = "vsyncSetting";
+    static constexpr const char* kSensitivityKey = "cameraSensitivity";
+    static constexpr const char* kSensitivityYKey = "cameraSensitivity_Y";
+    static constexpr const char* kSensitivityXKey = "cameraSensitivity_X";
+    static constexpr const char* kInvertKey = "invertCameraMovement";
+    static constexpr const char* kReduceMotionKey = "reduceMotion";
+    static constexpr const char* kVolumeKey = "masterVolume";
+    static constexpr const char* kLanguageKey = "selectedLanguage";
+
+    // Operations the menu's controls invoke by name (the component calls all but
+    // ChangeResolution(int) itself when it applies the stored settings).
+    void ChangeFps(int fpsIndex);
+    void ChangeWindowMode(int modeIndex);
+    void ChangeResolution(int resolutionValue);
+    void ChangeResolution(const std::string& resolutionValue);
+    void ToggleVsync(bool newValue);
+    void ChangeLanguage(int index);
+    void SetMasterVolume(float volume);
+    void SetCameraSensitivity(float newSensitivity);
+    void SetCameraSensitivity_Y(float newSensitivity);
+    void SetCameraSensitivity_X(float newSensitivity);
+    void ToggleInvertCameraMovement(bool newValue);
+    void ReduceMotion(bool newValue);
+
+    // The language choice for a device language as the Screen names it ("German" → 5); English (2)
+    // for every language the game does not carry, Chinese of a traditional or unknown script included.
+    static int LanguageIndexFor(std::string_view systemLanguage);
+    // "1920x1080": two decimal integers joined by one "x", within the sizes a screen can have.
+    static bool ParseResolution(std::string_view text, int& width, int& height);
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    // Leaving the foreground (a phone may end the app there) writes what the store holds back.
+    void OnApplicationFocus(bool hasFocus) override;
+
+    static void Reflect(TypeBuilder<GameSettings>& b);
+
+private:
+    enum class Key : uint8_t { Fps, WindowMode, Resolution, Vsync, Sensitivity, SensitivityY, SensitivityX, Invert, Motion, Volume, Language };
+
+    void SetDropDownValues();
+    void SetSettings();
+    Routine LateStart();
+    int GetSystemLanguage() const;
+
+    float RotationSpeedFor(float sensitivity) const;
+    void ApplyResolution(int width, int height);
+    bool mobile() const;
+    Preferences& prefs();
+
+    // Readers of the store: a missing key gives `fallback`; a value that cannot be right gives the
+    // fallback (or the nearest valid value) and one warning per key.
+    int ReadChoice(Key key, int fallback, int count, bool warn = true);
+    bool ReadFlag(Key key, bool fallback);
+    float ReadAmount(Key key, float fallback);
+    std::string ReadResolutionText();
+    // The menu's choice for the stored resolution; `exact` false when the stored size is none of the
+    // choices and the nearest is shown.
+    int ReadResolutionIndex(bool& exact);
+    void WarnOnce(Key key, const std::string& found, const std::string& used);
+
+    Handle<LocalizationManager> localizationManager;  // the one on this object
+    float defaultYvalue = 0.02f;                      // the vertical sensitivity's default
+    float platformSensitivityMultiplier = 1.0f;       // factor on both rotation speeds; nothing changes it
+
+    Preferences* prefs_ = nullptr;
+    std::unique_ptr<Preferences> ownPrefs_;  // kept in memory when the world has no store
+    Screen* screen_ = nullptr;
+    uint32_t warned_ = 0;  // one bit per Key
+};
+
+}  // namespace unseen

@@ -1,0 +1,134 @@
+// The loop_test scene as a player gets it: the real executable, headless, from scripted input
+// (tests/fixtures/loop_*_input.json). Agnes's conversation plays through and its action node
+// completes the objective; walking into the thing ends the run; the pause key pauses, resumes and
+// leaves for the title, the intro skip once the intro has been seen; on a phone the touch buttons do it.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/run_game.h"
+#include "tests/support/temp_dir.h"
+
+namespace unseen::test {
+namespace {
+
+using nlohmann::json;
+
+class LoopRunTest : public ::testing::Test {
+protected:
+    // Runs loop_test for `frames` frames with `input` and returns the dump (null when the run failed).
+    json Run(const std::string& input, int frames, const std::string& extra = "") {
+        RunResult run = RunGame("--headless --scene loop_test --fixed-dt 0.0167 --frames " + std::to_string(frames) +
+                                " --data-dir " + data.path() + " --input " UNSEEN_TEST_FIXTURE_DIR "/" + input +
+                                " --dump " + data.file("dump.json") + " " + extra);
+        output = run.output;
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+        json dump = json::parse(data.read("dump.json"), nullptr, false);
+        EXPECT_FALSE(dump.is_discarded()) << run.output;
+        return dump.is_discarded() ? json() : dump;
+    }
+    static json Object(const json& dump, const std::string& path) {
+        json o = FindObject(dump, path);
+        if (o.is_null()) ADD_FAILURE() << "no object " << path << " in the dump";
+        return o.is_null() ? json::object() : o;
+    }
+    static bool Has(const json& dump, const std::string& path) { return !FindObject(dump, path).is_null(); }
+    static json Field(const json& dump, const std::string& path, const std::string& component, const std::string& field) {
+        return Object(dump, path)["components"][component][field];
+    }
+    static bool Active(const json& dump, const std::string& path) { return Object(dump, path)["activeInHierarchy"].get<bool>(); }
+
+    TempDir data;
+    std::string output;
+};
+
+TEST_F(LoopRunTest, MidConversationThePlayerIsFrozenAndTheChoicesAreUp) {
+    json dump = Run("loop_talk_input.json", 265);
+    ASSERT_FALSE(dump.is_null());
+    EXPECT_TRUE(Field(dump, "Player", "FirstPersonController", "disableMovement").get<bool>());
+    EXPECT_EQ(Field(dump, "Player", "FirstPersonController", "_interactableNearPlayer"), "Agnes/Talk Zone");
+    EXPECT_TRUE(Active(dump, "DialogueUI/PlayerPanel")) << "Agnes's two lines are done; the choice is on screen";
+    EXPECT_FALSE(Active(dump, "HUD/Talk Prompt/Prompt")) << "the interaction took the prompt away";
+    EXPECT_EQ(Field(dump, "DialogueUI/PlayerPanel/Choice 1/Label", "Text", "text"), "What is it?");
+    EXPECT_FALSE(Active(dump, "Back Door/Exit Light"));
+}
+
+TEST_F(LoopRunTest, TheConversationPlaysThroughAndItsActionCompletesTheObjective) {
+    json dump = Run("loop_talk_input.json", 340);
+    ASSERT_FALSE(dump.is_null());
+    EXPECT_FALSE(Active(dump, "DialogueUI/NpcPanel")) << "the conversation ended";
+    EXPECT_FALSE(Field(dump, "Player", "FirstPersonController", "disableMovement").get<bool>()) << "and freed the player";
+    EXPECT_EQ(Field(dump, "DialogueUI/NpcPanel/Line", "Text", "text"),
+              "Here, take it. Whatever you do, don't turn your back on it.");
+    EXPECT_EQ(Field(dump, "DialogueUI", "DialogueAssign", "startNodeOverride"), 1) << "begun at the trigger's node";
+    const json objective = Field(dump, "Objectives", "ObjectiveManager", "objectives")[0];
+    EXPECT_TRUE(objective["completed"].get<bool>());
+    EXPECT_EQ(Field(dump, "Notifications/Pop/Text", "Text", "text"), "Keys found 1/1") << "the progress notification";
+    EXPECT_TRUE(Active(dump, "Back Door/Exit Light")) << "the objective switched its objects";
+    EXPECT_FALSE(Active(dump, "Back Door/Lock Lamp"));
+    EXPECT_FALSE(Has(dump, "Triggers/Threshold")) << "the one-shot thought's trigger is gone";
+}
+
+TEST_F(LoopRunTest, WalkingIntoTheThingEndsTheRun) {
+    json dump = Run("loop_caught_input.json", 460);
+    ASSERT_FALSE(dump.is_null());
+    EXPECT_TRUE(Active(dump, "GameOver")) << "the game-over sequence plays";
+    EXPECT_TRUE(Active(dump, "HUD/GameOverText"));
+    EXPECT_TRUE(Field(dump, "Player", "FirstPersonController", "disableMovement").get<bool>());
+    EXPECT_FALSE(Field(dump, "Enemy", "EnemyAI", "chasing").get<bool>()) << "the warning started the chase; the touch stopped it";
+    EXPECT_EQ(Field(dump, "Hall Cam", "VirtualCamera", "priority"), 0) << "lowered again once the player left the hall's mouth";
+    const float z = Object(dump, "Player")["position"][2].get<float>();
+    EXPECT_GT(z, 10.0f) << "caught in the hall";
+}
+
+TEST_F(LoopRunTest, ThePauseKeyPausesResumesAndLeavesForTheTitle) {
+    json paused = Run("loop_pause_input.json", 160);
+    ASSERT_FALSE(paused.is_null());
+    EXPECT_FALSE(Field(paused, "Managers", "GameManager", "isIntroPlaying").get<bool>())
+        << "a first run's press during the intro did not skip it; it played to its end";
+    EXPECT_TRUE(Field(paused, "PauseMenu", "PauseMenuManager", "gameIsPaused").get<bool>());
+    EXPECT_EQ(paused["timeScale"], 0.0);
+    EXPECT_TRUE(Active(paused, "PauseMenu/Menu/Main"));
+    EXPECT_EQ(Field(paused, "EventSystem", "EventSystem", "_selected"), "PauseMenu/Menu/Main/Resume");
+
+    json resumed = Run("loop_pause_input.json", 180);
+    ASSERT_FALSE(resumed.is_null());
+    EXPECT_FALSE(Field(resumed, "PauseMenu", "PauseMenuManager", "gameIsPaused").get<bool>());
+    EXPECT_EQ(resumed["timeScale"], 1.0);
+    EXPECT_FALSE(Active(resumed, "PauseMenu/Menu"));
+
+    json left = Run("loop_pause_input.json", 230);
+    ASSERT_FALSE(left.is_null());
+    EXPECT_EQ(left["scene"], "title") << "down twice to Exit, Enter";
+    EXPECT_EQ(left["timeScale"], 1.0);
+}
+
+TEST_F(LoopRunTest, OnceTheIntroHasBeenSeenThePauseKeySkipsIt) {
+    Run("loop_pause_input.json", 140);  // a first run plays the intro to its end
+    json second = Run("loop_pause_input.json", 40);
+    ASSERT_FALSE(second.is_null());
+    EXPECT_FALSE(Field(second, "Managers", "GameManager", "isIntroPlaying").get<bool>()) << "the press at frame 30 skipped it";
+    EXPECT_FALSE(Field(second, "Intro/Intro1", "TimelinePlayer", "_playing").get<bool>());
+    EXPECT_FALSE(Active(second, "IntroCam"));
+    EXPECT_FALSE(Field(second, "PauseMenu", "PauseMenuManager", "gameIsPaused").get<bool>()) << "and opened no menu";
+}
+
+TEST_F(LoopRunTest, OnAPhoneTheTouchButtonsPauseResumeAndExit) {
+    json paused = Run("loop_touch_input.json", 160, "--mobile");
+    ASSERT_FALSE(paused.is_null());
+    EXPECT_TRUE(Field(paused, "PauseMenu", "PauseMenuManager", "gameIsPaused").get<bool>()) << "the on-screen pause button";
+    EXPECT_FALSE(Active(paused, "TouchControls"));
+
+    json resumed = Run("loop_touch_input.json", 180, "--mobile");
+    ASSERT_FALSE(resumed.is_null());
+    EXPECT_FALSE(Field(resumed, "PauseMenu", "PauseMenuManager", "gameIsPaused").get<bool>()) << "Resume, touched";
+    EXPECT_TRUE(Active(resumed, "TouchControls"));
+
+    json left = Run("loop_touch_input.json", 230, "--mobile");
+    ASSERT_FALSE(left.is_null());
+    EXPECT_EQ(left["scene"], "title") << "Exit to main menu, touched";
+}
+
+}  // namespace
+}  // namespace unseen::test
