@@ -3,11 +3,12 @@
 // (the process is pinned to the CPU it starts on), with the heap allocations a steady frame makes.
 //
 // The level is loaded as the game loads it (every module, headless) and left to play its intro;
-// then the player walks a circle in the front yard through the real input devices (W held, the
-// mouse turning), in three situations:
-// 0: walking alone, as at the start of the game;
-// 1: stalked: the enemy shown in the orchard and chasing;
-// 2: in the house: walking round the hall and the living room, prompts and triggers about.
+// then the player walks a small circle through the real input devices (W held, the mouse turning),
+// in steady situations (no story beat fires while it is measured):
+// 0: in the front yard, alone, as at the start of the game;
+// 1: in the east yard, stalked: the enemy shown by the greenhouse, 40 m off, and chasing, slowed
+//    to a walk so it does not arrive (and end the game) while it is measured;
+// 2: in the kitchen, by the cat, the table and their prompts, looking round where it stands.
 // Reports the frame's median and 99th percentile in microseconds of this thread's CPU time (what the
 // frame costs the core, not how long another tenant of the machine held it) next to Google
 // Benchmark's mean of the wall time.
@@ -28,6 +29,7 @@
 #include "engine/platform/module_context.h"
 #include "engine/platform/screen.h"
 #include "engine/render/overlay.h"
+#include "game/enemy/EnemyAI.h"
 #include "game/enemy/EnemyHandler.h"
 #include "tests/support/temp_dir.h"
 
@@ -86,9 +88,11 @@ struct LevelFrame {
         if (player && at) player->transform().setPosition(at->transform().position());
     }
 
-    // One frame of walking a circle: forward held, the view turning right.
+    bool walking = true;
+
+    // One frame of walking a circle (forward held) or standing, the view turning right.
     void Frame() {
-        devices->SetKey("w", true);
+        devices->SetKey("w", walking);
         devices->AddPointerDelta({3, 0});
         overlay.Clear();
         world->Tick(kDt);
@@ -119,14 +123,20 @@ void BM_LevelFrame(benchmark::State& state) {
         return;
     }
     const int situation = static_cast<int>(state.range(0));
+    EnemyHandler* handler = level.world->FindFirstObjectOfType<EnemyHandler>();
     if (situation == 1) {
-        if (auto* handler = level.world->FindFirstObjectOfType<EnemyHandler>()) {
-            handler->MoveEnemy(2);  // the orchard
+        level.Place("EastYard");
+        if (handler) {
+            handler->MoveEnemy(5);  // by the greenhouse
             handler->EnableEnemy();
             handler->StartChase();
+            if (EnemyAI* ai = handler->enemy.get()) ai->minSpeed = ai->maxSpeed = 0.3f;
         }
     }
-    if (situation == 2) level.Place("HallFoot");
+    if (situation == 2) {
+        level.Place("AtKitchen");
+        level.walking = false;
+    }
     for (int i = 0; i < 120; ++i) level.Frame();  // contacts, prompts and the chase settle
 
     std::vector<double> micros;
@@ -136,11 +146,18 @@ void BM_LevelFrame(benchmark::State& state) {
         level.Frame();
         if (micros.size() < micros.capacity()) micros.push_back(ThreadMicros() - t0);
     });
+    if (situation == 1 && handler && handler->enemy) {
+        EnemyAI* ai = handler->enemy.get();
+        state.counters["enemy_chasing"] = ai->isChasing() ? 1 : 0;
+        GameObject* player = level.world->FindWithTag("Player");
+        if (player) state.counters["enemy_distance_m"] = Distance(ai->transform().position(), player->transform().position());
+    }
     state.counters["p50_us"] = Percentile(micros, 0.5);
     state.counters["p99_us"] = Percentile(micros, 0.99);
     state.counters["max_us"] = micros.empty() ? 0 : micros.back();
 }
-BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+// 15 s of play each.
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Iterations(900);
 
 }  // namespace
 
