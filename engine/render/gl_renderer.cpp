@@ -285,7 +285,9 @@ void GlRenderer::drawScene(const CameraView& view, const RenderLook& look, const
     if (opaque < draws_.size()) {
         glEnable(GL_CULL_FACE);
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // The frame stays opaque: glass blends its colour, never the target's alpha (a window with
+        // an alpha channel would show the desktop through it, a screenshot the viewer's backdrop).
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         drawRange(opaque, draws_.size(), view, look, grade);
         glDepthMask(GL_TRUE);

@@ -201,6 +201,24 @@ TEST_F(GlRenderTest, OverlayQuadsAndScreenshotsUseTopLeftPixels) {
     EXPECT_LT(next.px(10, 10)[0], 20);
 }
 
+TEST_F(GlRenderTest, GlassBlendsItsColourAndLeavesTheFrameOpaque) {
+    // Pale glass in front of a dark wall, both past the fog's start: the pane tints what is behind
+    // it, is fogged like it, and the frame (a window's pixels, a screenshot) keeps alpha 1.
+    Mesh("Wall", "box", {0, 1, 12}, {20, 20, 0.2f}, {0.1f, 0.1f, 0.1f, 1});
+    MeshRenderer* glass = Mesh("Glass", "box", {0, 1, 10}, {2, 2, 0.05f}, {0.9f, 0.9f, 0.9f, 0.3f});
+    glass->emissionColor = {1, 1, 1, 1};
+    glass->emissionIntensity = 1;
+    Image img = Render();
+    Vec3 pane = camera_->WorldToScreenPoint({0, 1, 9.9f});
+    Vec3 wall = camera_->WorldToScreenPoint({3, 1, 11.8f});
+    const uint8_t* p = img.px(static_cast<int>(pane.x), static_cast<int>(pane.y));
+    const uint8_t* w = img.px(static_cast<int>(wall.x), static_cast<int>(wall.y));
+    for (const uint8_t* px : {p, w}) EXPECT_EQ(px[3], 255) << "the frame's alpha";
+    EXPECT_GT(img.lumaAt(pane), img.lumaAt(wall) + 0.05f) << "the pane shows";
+    // 0.3 of fogged white over the fogged wall: well below white.
+    EXPECT_LT(img.lumaAt(pane), 0.6f) << "the pane is blended and fogged";
+}
+
 TEST_F(GlRenderTest, AMeshThatCannotLoadIsLoggedAndDrawnAsABox) {
     MeshRenderer* broken = Mesh("Broken", "models/missing.glb", {0, 1, 3}, Vec3::one(), {0, 0, 0, 1});
     broken->emissionColor = {1, 1, 1, 1};
