@@ -6,6 +6,7 @@
 #include "engine/core/core_types.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/graphics_quality.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/light.h"
@@ -217,6 +218,40 @@ TEST_F(GlRenderTest, GlassBlendsItsColourAndLeavesTheFrameOpaque) {
     EXPECT_GT(img.lumaAt(pane), img.lumaAt(wall) + 0.05f) << "the pane shows";
     // 0.3 of fogged white over the fogged wall: well below white.
     EXPECT_LT(img.lumaAt(pane), 0.6f) << "the pane is blended and fogged";
+}
+
+TEST_F(GlRenderTest, ARenderScaleBelowOneStretchesTheViewButNotTheUi) {
+    // A glowing box's edge is hard at full scale; drawn at half size and stretched, it is filtered
+    // over neighbouring pixels. The UI quad's edge stays hard, at the frame's own pixels, either way.
+    MeshRenderer* glow = Mesh("Glow", "box", {0.37f, 1, 3}, Vec3::one(), {0, 0, 0, 1});
+    glow->emissionColor = {1, 1, 1, 1};
+    glow->emissionIntensity = 1;
+    settings_->fogMode = FogMode::Off;
+    GraphicsQuality quality;
+    world_->services().Set<GraphicsQuality>(&quality);
+    auto between = [](const Image& img, int y, int x0, int x1) {
+        int n = 0;
+        for (int x = x0; x < x1; ++x) n += img.luma(x, y) > 0.1f && img.luma(x, y) < 0.9f;
+        return n;
+    };
+    struct Case {
+        float scale;
+        bool softEdges;
+    };
+    for (const Case c : {Case{1.0f, false}, Case{0.5f, true}, Case{0.0f, true}}) {  // 0: clamped, not nothing
+        quality.renderScale = c.scale;
+        renderer_->overlay().AddQuad(OverlayQuad{0, 0, 33, 21, {1, 0, 0, 1}});
+        Image img = Render();
+        ASSERT_EQ(img.w, kW) << "the frame keeps the window's size";
+        EXPECT_GT(img.px(32, 10)[0], 240) << c.scale;
+        EXPECT_LT(img.px(33, 10)[0], 20) << c.scale;
+        EXPECT_LT(img.px(10, 21)[0], 20) << c.scale;
+        EXPECT_GT(img.luma(kW / 2 + 40, kH / 2), 0.9f) << "the box shows at " << c.scale;
+        int soft = between(img, kH / 2, 60, kW - 1);
+        if (c.softEdges) EXPECT_GE(soft, 2) << c.scale;
+        else EXPECT_EQ(soft, 0) << c.scale;
+    }
+    world_->services().Set<GraphicsQuality>(nullptr);
 }
 
 TEST_F(GlRenderTest, AMeshThatCannotLoadIsLoggedAndDrawnAsABox) {
