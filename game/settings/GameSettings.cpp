@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/accessibility.h"
+#include "engine/platform/graphics_quality.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/controls.h"
@@ -26,7 +27,7 @@ const char* const kKeyNames[] = {
     GameSettings::kFpsKey,          GameSettings::kWindowModeKey,   GameSettings::kResolutionKey,
     GameSettings::kVsyncKey,        GameSettings::kSensitivityKey,  GameSettings::kSensitivityYKey,
     GameSettings::kSensitivityXKey, GameSettings::kInvertKey,       GameSettings::kReduceMotionKey,
-    GameSettings::kVolumeKey,       GameSettings::kLanguageKey,
+    GameSettings::kVolumeKey,       GameSettings::kLanguageKey,     GameSettings::kRenderScaleKey,
 };
 
 std::string Shown(const Preferences& p, const char* key) {
@@ -132,6 +133,7 @@ Routine GameSettings::LateStart() {
 
 void GameSettings::SetSettings() {
     ChangeFps(ReadChoice(Key::Fps, 1, static_cast<int>(kFrameRates.size())));
+    ChangeRenderScale(ReadChoice(Key::RenderScale, defaultRenderScale(), static_cast<int>(kRenderScales.size())));
     if (!mobile()) {
         ChangeWindowMode(ReadChoice(Key::WindowMode, 0, 2));
         ChangeResolution(ReadResolutionText());
@@ -149,6 +151,8 @@ void GameSettings::SetDropDownValues() {
     // SetValue notifies only on a change, as a player's change would: a control may call its
     // operation once more here and store its value again.
     if (Dropdown* d = drowdownFps.get()) d->SetValue(ReadChoice(Key::Fps, 1, static_cast<int>(kFrameRates.size())));
+    if (Dropdown* d = dropdownRenderScale.get())
+        d->SetValue(ReadChoice(Key::RenderScale, defaultRenderScale(), static_cast<int>(kRenderScales.size())));
     if (!mobile()) {
         if (Dropdown* d = dropdownResolution.get()) {
             // A size that is none of the choices (the desktop's own, at the first start) is shown as
@@ -294,6 +298,16 @@ void GameSettings::ReduceMotion(bool newValue) {
     prefs().SetInt(kReduceMotionKey, newValue ? 1 : 0);
 }
 
+void GameSettings::ChangeRenderScale(int scaleIndex) {
+    if (scaleIndex < 0 || scaleIndex >= static_cast<int>(kRenderScales.size())) {
+        Log::Warning("GameSettings.ChangeRenderScale(" + std::to_string(scaleIndex) +
+                     "): not a render-scale choice (0 to 2); the scale stays");
+        return;
+    }
+    if (auto* q = world().services().Get<GraphicsQuality>()) q->renderScale = kRenderScales[static_cast<size_t>(scaleIndex)];
+    prefs().SetInt(kRenderScaleKey, scaleIndex);
+}
+
 // ---- reading the store --------------------------------------------------------------------------
 
 void GameSettings::WarnOnce(Key key, const std::string& found, const std::string& used) {
@@ -424,6 +438,7 @@ void GameSettings::Reflect(TypeBuilder<GameSettings>& b) {
         .field("drowdownWindowMode", &G::drowdownWindowMode)
         .field("dropdownResolution", &G::dropdownResolution)
         .field("toggleVsync", &G::toggleVsync)
+        .field("dropdownRenderScale", &G::dropdownRenderScale)
         .field("audioMixer", &G::audioMixer)
         .field("masterVolume", &G::masterVolume)
         .field("cameraSensitivity_Y", &G::cameraSensitivity_Y)
@@ -449,7 +464,8 @@ void GameSettings::Reflect(TypeBuilder<GameSettings>& b) {
         .method("SetCameraSensitivity_Y", &G::SetCameraSensitivity_Y)
         .method("SetCameraSensitivity_X", &G::SetCameraSensitivity_X)
         .method("ToggleInvertCameraMovement", &G::ToggleInvertCameraMovement)
-        .method("ReduceMotion", &G::ReduceMotion);
+        .method("ReduceMotion", &G::ReduceMotion)
+        .method("ChangeRenderScale", &G::ChangeRenderScale);
 }
 
 }  // namespace unseen

@@ -44,6 +44,9 @@ public:
     Handle<Dropdown> drowdownWindowMode;  // options 0 (full-screen window) and 1 (windowed)
     Handle<Dropdown> dropdownResolution;  // options 0 to 9, in the order of ResolutionSettings
     Handle<Toggle> toggleVsync;
+    // options 0 to 2: the 3D view at 100, 75 or 50 % of the window's width and height (the UI stays
+    // sharp); 50 % by default on a phone, 100 % on a desktop
+    Handle<Dropdown> dropdownRenderScale;
     // Audio
     std::shared_ptr<AudioMixer> audioMixer;  // exposes "MasterVolume", in decibels
     Handle<Slider> masterVolume;             // linear volume, 0 to 1
@@ -70,6 +73,8 @@ public:
     };
     // Frames per second for each frame-rate choice; 0 is no fixed target (the platform's pacing).
     static constexpr std::array<int, 3> kFrameRates{30, 60, 0};
+    // The fraction of the window's width and height the 3D view is drawn at, for each render-scale choice.
+    static constexpr std::array<float, 3> kRenderScales{1.0f, 0.75f, 0.5f};
 
     // Preferences keys.
     static constexpr const char* kFpsKey = "fpsSetting";
@@ -83,6 +88,7 @@ public:
     static constexpr const char* kReduceMotionKey = "reduceMotion";
     static constexpr const char* kVolumeKey = "masterVolume";
     static constexpr const char* kLanguageKey = "selectedLanguage";
+    static constexpr const char* kRenderScaleKey = "renderScaleSetting";
 
     // Operations the menu's controls invoke by name (the component calls all but
     // ChangeResolution(int) itself when it applies the stored settings).
@@ -98,6 +104,7 @@ public:
     void SetCameraSensitivity_X(float newSensitivity);
     void ToggleInvertCameraMovement(bool newValue);
     void ReduceMotion(bool newValue);
+    void ChangeRenderScale(int scaleIndex);
 
     // The language choice for a device language as the Screen names it ("German" → 5); English (2)
     // for every language the game does not carry, Chinese of a traditional or unknown script included.
@@ -114,7 +121,7 @@ public:
     static void Reflect(TypeBuilder<GameSettings>& b);
 
 private:
-    enum class Key : uint8_t { Fps, WindowMode, Resolution, Vsync, Sensitivity, SensitivityY, SensitivityX, Invert, Motion, Volume, Language };
+    enum class Key : uint8_t { Fps, WindowMode, Resolution, Vsync, Sensitivity, SensitivityY, SensitivityX, Invert, Motion, Volume, Language, RenderScale };
 
     void SetDropDownValues();
     void SetSettings();
@@ -124,6 +131,7 @@ private:
     float RotationSpeedFor(float sensitivity) const;
     void ApplyResolution(int width, int height);
     bool mobile() const;
+    int defaultRenderScale() const { return mobile() ? 2 : 0; }
     Preferences& prefs();
 
     // Readers of the store: a missing key gives `fallback`; a value that cannot be right gives the

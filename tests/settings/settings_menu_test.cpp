@@ -74,7 +74,7 @@ TEST_F(SettingsMenuTest, KeysAloneMoveThroughTheControlsAndSubmitAndCancelWork) 
     }
     // The resolution box is locked while the screen is a full-screen window: the selection skips it.
     EXPECT_EQ(visited, (std::vector<std::string>{Menu("Left/Frame Rate/Dropdown"), Menu("Left/Window Mode/Dropdown"),
-                                                 Menu("Left/Vertical Sync"), Menu("Left/Language/Dropdown")}));
+                                                 Menu("Left/Vertical Sync"), Menu("Left/Render Scale/Dropdown")}));
     Press(Key("upArrow"));
     EXPECT_EQ(selectedPath(), Menu("Left/Vertical Sync"));
     Press(Key("enter"));
@@ -125,13 +125,14 @@ TEST_F(SettingsMenuTest, EveryControlCanBeReachedByMovingTheSelection) {
     }
     for (Selectable* s : all)
         if (s->IsInteractable()) EXPECT_TRUE(reached.count(s)) << s->gameObject().path() << " cannot be reached";
-    EXPECT_EQ(reached.size(), 10u) << "ten controls and Back, less the locked resolution box";
+    EXPECT_EQ(reached.size(), 11u) << "eleven controls and Back, less the locked resolution box";
 }
 
 TEST_F(SettingsMenuTest, AGamepadAloneOpensAListPicksAnEntryAndGoesBack) {
     Open();
     Press(Stick(0, -1));  // down: the window mode
     Press(Stick(0, -1));  // the vertical sync
+    Press(Stick(0, -1));  // the render scale
     Press(Stick(0, -1));  // the language
     EXPECT_EQ(selectedPath(), Menu("Left/Language/Dropdown"));
     Press(Pad("south"));
@@ -192,9 +193,12 @@ TEST_F(SettingsMenuTest, OnAPhoneTheDesktopRowsAreHiddenAndTouchWorks) {
     for (const char* row : {"Left/Window Mode", "Left/Resolution", "Left/Vertical Sync"})
         EXPECT_FALSE(world->FindByPath(Menu(row))->activeSelf()) << row;
     const UiRect frameRate = rectOf(Menu("Left/Frame Rate"));
+    const UiRect renderScale = rectOf(Menu("Left/Render Scale"));
     const UiRect languageHeading = rectOf(Menu("Left/Language Heading"));
     const float gap = At<VerticalLayoutGroup>(Menu("Left"))->spacing * At<Canvas>("SettingsMenu")->scale();
-    EXPECT_NEAR(languageHeading.y, frameRate.y + frameRate.h + gap, 0.5f) << "the rows below close up";
+    EXPECT_NEAR(renderScale.y, frameRate.y + frameRate.h + gap, 0.5f) << "the rows below close up";
+    EXPECT_NEAR(languageHeading.y, renderScale.y + renderScale.h + gap, 0.5f);
+    EXPECT_EQ(At<Dropdown>(Menu("Left/Render Scale/Dropdown"))->value, 2) << "half scale by default on a phone";
 
     Tap(rectOf(Menu("Right/Invert Camera/Caption")));
     EXPECT_TRUE(At<Toggle>(Menu("Right/Invert Camera"))->isOn);
