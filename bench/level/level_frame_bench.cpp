@@ -13,6 +13,8 @@
 // frame costs the core, not how long another tenant of the machine held it) next to Google
 // Benchmark's mean of the wall time.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 #include <sched.h>
 #include <time.h>
 
@@ -156,6 +158,30 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["p99_us"] = Percentile(micros, 0.99);
     state.counters["max_us"] = micros.empty() ? 0 : micros.back();
 }
+// Loading the level as New game does, with the navigation mesh already in the cache (the first load
+// bakes and stores it; the ones measured read it back): wall time in milliseconds, on one core.
+void BM_LevelLoad(benchmark::State& state) {
+    LevelFrame level;
+    std::string why;
+    if (!level.Open(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (!level.world->LoadSceneNow("level", &why)) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        level.Frame();
+    }
+    state.counters["load_ms_p50"] = Percentile(ms, 0.5);
+    state.counters["load_ms_max"] = ms.empty() ? 0 : ms.back();
+}
+BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // 15 s of play each.
 BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Iterations(900);
 
