@@ -92,7 +92,7 @@ public:
     // Vertical field of view, degrees.
     static constexpr float kMinFieldOfView = 60, kMaxFieldOfView = 100, kDefaultFieldOfView = 65;
     // Factor on every screen text for each text-size choice: normal, large, largest.
-    static constexpr std::array<float, 3> kTextScales{1.0f, 1.25f, 1.5f};
+    static constexpr std::array<float, 3> kTextScales{1.0f, 1.2f, 1.4f};
     // The display gamma for a brightness of 0 to 1: 0.5 is 1 (the scene as made), 0 and 1 halve and double it.
     static float GammaForBrightness(float brightness);
 
