@@ -1,10 +1,11 @@
-// EnemyCaptions: what a player would hear of the thing, written as captions: its approach while it
-// creeps up, its steps once it is close behind, its music when it starts or turns angry; nothing
-// while it holds under the player's eyes.
+// What a player hears of the thing: its footfalls as it walks (EnemyFootsteps), and the captions of
+// it (EnemyCaptions): its approach while it creeps up, its steps once it is close behind, its music
+// when it starts or turns angry; nothing while it holds under the player's eyes.
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
 #include "engine/platform/accessibility.h"
+#include "game/enemy/EnemyFootsteps.h"
 #include "game/story/CaptionDisplay.h"
 #include "game/story/EnemyCaptions.h"
 #include "tests/enemy/enemy_world.h"
@@ -81,6 +82,30 @@ TEST_F(EnemyCaptionsTest, CaptionsTurnedOffWriteNothingAndClearWhatIsUp) {
     enemy->StartAngryChase();
     Frames(1);
     EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(EnemyCaptionsTest, AFootfallForEveryStrideWalkedAndNoneForAMoveToAnotherSpot) {
+    Setup s;
+    s.playerYaw = 180;
+    s.enemy = {0, 0, 14};
+    BuildWithCaptions(s);
+    auto* steps = enemyObject->AddComponent<EnemyFootsteps>();
+    steps->source = Handle<AudioSource>(enemyObject->GetComponent<AudioSource>());
+    steps->stepA = enemy->chaseMusic;  // any clip: what matters is when one plays
+    Frames(1);
+    enemy->StartChase();
+    const float from = distanceToPlayer();
+    Seconds(0.5f);
+    const float walked = from - distanceToPlayer();
+    ASSERT_GT(walked, 3.0f);
+    EXPECT_NEAR(steps->stepsPlayed(), walked / steps->strideLength, 1.0f);
+
+    enemy->StopChase();
+    Frames(5);
+    const int before = steps->stepsPlayed();
+    enemyObject->transform().setPosition({0, 0, 30});  // the staging puts it elsewhere
+    Frames(2);
+    EXPECT_EQ(steps->stepsPlayed(), before);
 }
 
 }  // namespace
