@@ -14,6 +14,13 @@ void CaptionDisplay::Awake() {
     if (GameObject* p = panel.get()) p->SetActive(false);
 }
 
+void CaptionDisplay::Start() {
+    if (LocalizationManager* manager = world().FindFirstObjectOfType<LocalizationManager>())
+        languageChanged_ = manager->OnLanguageChange.Subscribe([this] {
+            if (!lines_.empty()) Redraw();
+        });
+}
+
 bool CaptionDisplay::enabledByPlayer() const {
     const Accessibility* a = world().services().Get<Accessibility>();
     return !a || a->captions;

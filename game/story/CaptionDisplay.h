@@ -3,13 +3,14 @@
 // player, the chase music starting), written on screen in the player's language while the settings'
 // captions are on (Accessibility::captions). Cues call Show with a key of the "captions" category;
 // each caption stays `holdSeconds`, the newest at the bottom, at most `maxLines` at once. A cue shown
-// again while it is up is held longer, not written twice.
+// again while it is up is held longer, not written twice. A language switch rewrites what is up.
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflection.h"
+#include "engine/core/signal.h"
 
 namespace unseen {
 
@@ -32,6 +33,7 @@ public:
     std::vector<std::string> shownKeys() const;
 
     void Awake() override;
+    void Start() override;  // the scene's LocalizationManager may come after this object
     void Update() override;
 
     static void Reflect(TypeBuilder<CaptionDisplay>& b);
@@ -45,6 +47,7 @@ private:
     bool enabledByPlayer() const;
 
     std::vector<Line> lines_;
+    Subscription languageChanged_;
     std::string _shown;  // the text written last
 };
 

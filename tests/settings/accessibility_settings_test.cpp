@@ -11,6 +11,7 @@
 #include "engine/ui/graphics.h"
 #include "game/player/PlayerInputs.h"
 #include "game/settings/BrightnessCalibration.h"
+#include "game/story/CaptionDisplay.h"
 #include "tests/settings/settings_world.h"
 
 namespace unseen::test {
@@ -236,6 +237,25 @@ TEST_F(AccessibilitySettingsTest, TheTextSizeGrowsEveryScreenLabel) {
     settings()->ChangeTextSize(2);
     Frames(1);
     EXPECT_NEAR(static_cast<float>(caption->block().lineHeight()) / normal, GameSettings::kTextScales[2], 0.15f);
+}
+
+// The captions template in a scene with the settings: a caption is written in the language in force,
+// a switch rewrites what is up, and it goes after its time.
+TEST_F(AccessibilitySettingsTest, CaptionsFollowTheLanguageAndGoAfterTheirTime) {
+    BuildWithPlayer(EventSystemObject() + ", " + SettingsObject("", "") + R"(, {"name": "Captions", "template": "captions"})");
+    settings()->ChangeLanguage(2);  // English
+    FinishLoads();
+    auto* captions = At<CaptionDisplay>("Captions");
+    captions->Show("footstepsBehind");
+    captions->Show("footstepsBehind");  // heard again: held longer, not written twice
+    EXPECT_EQ(At<TextLabel>("Captions/Panel/Text")->text, "[Footsteps behind you]");
+    EXPECT_TRUE(world->FindByPath("Captions/Panel")->activeSelf());
+    settings()->ChangeLanguage(5);  // German
+    FinishLoads();
+    EXPECT_EQ(At<TextLabel>("Captions/Panel/Text")->text, "[Schritte hinter dir]");
+    Frames(static_cast<int>(captions->holdSeconds / kDt) + 2);
+    EXPECT_EQ(At<TextLabel>("Captions/Panel/Text")->text, "");
+    EXPECT_FALSE(world->FindByPath("Captions/Panel")->activeSelf());
 }
 
 }  // namespace
