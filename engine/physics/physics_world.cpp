@@ -18,7 +18,8 @@ constexpr int kMaxSubSteps = 8;
 // From this many bodies made at once (a large scene's first step), Bullet gets them in a shuffled
 // order: its broadphase tree grows leaf by leaf without rebalancing, so bodies laid out in rows and
 // handed over in that order make a tree as deep as the list, and every insertion walks all of it.
-constexpr size_t kShuffledBatch = 256;
+// Smaller batches (every shipped scene's, by far) keep the colliders' order.
+constexpr size_t kShuffledBatch = 2048;
 
 // The same order on every platform and run (std::shuffle's is the library's own).
 void ShuffleIndices(std::vector<uint32_t>& order) {

@@ -200,7 +200,7 @@ namespace {
 // them), then half of them destroyed at once: every ray meets exactly the boxes that are left, and
 // the bodies left are counted right, also after boxes are added again.
 TEST_F(QueryTest, AFullRowOfBoxesMadeAndHalfDestroyedAtOnceAnswersEveryRay) {
-    constexpr int kRows = 20, kColumns = 40;  // 800 boxes, 2 m apart, 1 m wide
+    constexpr int kRows = 50, kColumns = 50;  // 2,500 boxes, 2 m apart, 1 m wide
     std::vector<BoxCollider*> boxes;
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c)
