@@ -27,6 +27,7 @@ std::string FindRouteFile(const std::string& given, const AssetStore& assets) {
         if (given.find("..") == std::string::npos && FileExists(assets.fullPath(candidate))) return assets.fullPath(candidate);
     return given;
 }
+
 // With UNSEEN_PRINT_FIGURES set (bench/measure-figures), the wall clock when the first frame has
 // been shown and the resident memory after the last frame go to stdout as "name value" lines.
 bool PrintFigures() {
@@ -41,22 +42,39 @@ double StatusMb(const char* field) {
         if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
     return 0;
 }
+
+// The scene list, one "index name" line each, for --list-scenes.
+int ListScenes(const std::string& contentDir) {
+    SceneList list;
+    std::string error;
+    if (!list.LoadFromFile(contentDir + "/scenes/index.json", error)) {
+        Log::Error(error);
+        return kExitBadArgumentsOrContent;
+    }
+    for (int i = 0; i < list.size(); ++i) std::printf("%d %s\n", i, list.At(i)->name.c_str());
+    return kExitPlayed;
+}
 }  // namespace
 
 int RunApplication(const AppOptions& options) {
     Log::SetConsoleLevel(options.logLevel);
     AppConfig config = options.config;
-    if (config.contentDir.empty()) config.contentDir = AppFolders::FindContentFolder("/proc/self/exe", UNSEEN_SOURCE_CONTENT_DIR);
+    std::string error;
+    if (config.contentDir.empty() &&
+        !AppFolders::FindContentFolder("/proc/self/exe", UNSEEN_BUILD_DIR, UNSEEN_SOURCE_CONTENT_DIR, config.contentDir, error)) {
+        Log::Error(error);
+        return kExitBadArgumentsOrContent;
+    }
+    if (options.listScenes) return ListScenes(config.contentDir);
     if (config.dataDir.empty()) {
         config.dataDir = AppFolders::DefaultPersistentDataPath();
         if (config.configDir.empty()) config.configDir = AppFolders::DefaultConfigPath();
     } else if (config.configDir.empty()) {
         config.configDir = config.dataDir;
     }
-    std::string error;
     if (!EnsureDirectory(config.dataDir, &error) || !EnsureDirectory(config.configDir, &error)) {
         Log::Error(error);
-        return 1;
+        return kExitBadArgumentsOrContent;
     }
 
     TypeRegistry registry;
@@ -67,13 +85,18 @@ int RunApplication(const AppOptions& options) {
     world->time().fixedDeltaTime = config.fixedDt;
     if (!world->sceneList().LoadFromFile(assets.fullPath("scenes/index.json"), error)) {
         Log::Error(error);
-        return 1;
+        return kExitBadArgumentsOrContent;
     }
     InstallModules(*modules);
+    if (!modules->startFailure().empty()) {
+        Log::Error(modules->startFailure());
+        ShutDown(modules, world);
+        return kExitCannotStart;
+    }
 
     ScriptedInput script;
     if (!options.inputFile.empty()) {
-        if (!script.Load(options.inputFile)) return 1;
+        if (!script.Load(options.inputFile)) return kExitBadArgumentsOrContent;
         world->AddSystem(FramePhase::Input, &script, -500);
     }
 
@@ -83,7 +106,7 @@ int RunApplication(const AppOptions& options) {
         BotRoute route;
         if (!LoadBotRoute(FindRouteFile(options.botRoute, assets), route, error)) {
             Log::Error(error);
-            return 1;
+            return kExitBadArgumentsOrContent;
         }
         if (scene.empty()) scene = route.scene;
         bot = std::make_unique<BotPlayer>(*world, std::move(route));
@@ -99,7 +122,7 @@ int RunApplication(const AppOptions& options) {
     if (scene.empty()) scene = "0";
     if (!world->LoadSceneNow(scene, &error)) {
         if (recorder) input->devices().SetWriteListener(nullptr);
-        return 1;
+        return kExitBadArgumentsOrContent;
     }
 
     using Clock = std::chrono::steady_clock;
@@ -122,14 +145,14 @@ int RunApplication(const AppOptions& options) {
     int status = 0;
     if (bot) {
         bot->OnRunEnded();
-        if (bot->outcome() != BotPlayer::Outcome::Succeeded) status = 3;
+        if (bot->outcome() != BotPlayer::Outcome::Succeeded) status = kExitBotStepFailed;
         world->RemoveSystem(bot.get());
     }
     if (recorder) {
         input->devices().SetWriteListener(nullptr);
         if (!recorder->Write(options.recordFile, config.fixedDt, world->activeScene()->name(), error)) {
             Log::Error(error);
-            status = status ? status : 1;
+            status = status ? status : kExitBadArgumentsOrContent;
         } else {
             Log::Info("Recorded " + std::to_string(recorder->events().size()) + " input events to " + options.recordFile);
         }
@@ -138,7 +161,7 @@ int RunApplication(const AppOptions& options) {
         std::string text = world->Dump().dump(2);
         if (!WriteFileAtomic(options.dumpFile, text, &error)) {
             Log::Error("Cannot write the dump: " + error);
-            status = 1;
+            status = kExitBadArgumentsOrContent;
         }
     }
     world->RemoveSystem(&script);

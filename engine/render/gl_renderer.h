@@ -91,7 +91,7 @@ private:
         long frame = -1;  // the frame whose shared uniforms it holds
         struct {
             GLint model, normalMatrix, viewProjection, tiling, color, albedo, emission, ambient, cameraPos, fog,
-                fogColor, lightPosRange, lightColor, lightSpot, grade, screen;
+                fogColor, lightPosRange, lightColor, lightSpot, grade, screen, gamma;
         } u{};
     };
 
@@ -126,7 +126,7 @@ private:
     GlProgram depth_;
     GLint depthModel_ = -1, depthViewProjection_ = -1;
     GlProgram background_;
-    GLint backgroundClear_ = -1, backgroundGrade_ = -1, backgroundScreen_ = -1;
+    GLint backgroundClear_ = -1, backgroundGrade_ = -1, backgroundScreen_ = -1, backgroundGamma_ = -1;
     GLuint emptyVao_ = 0;
     RenderTarget frameTarget_;
     RenderTarget sceneTarget_;  // the 3D view when the render scale is below 1
