@@ -226,6 +226,13 @@ void BM_LevelViews1280x720(benchmark::State& state) {
     state.counters["view_ms_median"] = Percentile(perView, 0.5);
     state.counters["view_ms_worst"] = perView.empty() ? 0 : perView.front();
     state.counters["view_ms_fastest_mean"] = minMs;
+    // The heaviest view by its fastest frame: what it costs when no other tenant of the machine runs.
+    double heaviestFastest = 0;
+    std::string heaviestName = "-";
+    for (const View& v : views)
+        if (v.minMs > heaviestFastest) heaviestFastest = v.minMs, heaviestName = v.name;
+    state.counters["heaviest_view_fastest_ms"] = heaviestFastest;
+    std::fprintf(stderr, "heaviest view by its fastest frame: %s %.1f ms\n", heaviestName.c_str(), heaviestFastest);
     state.counters["cpu_ms_fastest_mean"] = minCpuMs;
     state.counters["cpu_ms_per_frame"] = count ? cpuMs / count : 0;
     state.counters["main_thread_ms_per_frame"] = count ? mainMs / count : 0;
