@@ -299,7 +299,9 @@ void GlRenderer::prepare(World& world, const CameraView& view, const RenderLook&
         d.sortKey = d.transparent ? -d.distance : d.distance;
         // In solid fog a mesh shows as fog whatever lights it.
         bool fogged = solidFog > 0 && d.distance - radius >= solidFog;
-        int budget = fogged ? 0 : LightBudget(radius, d.distance, pixelsPerRadian, shaders::kMaxLights);
+        // Glass shows what is behind it more than its own lighting, and a pane over the whole view
+        // is shaded once per layer: it takes the strongest light alone.
+        int budget = fogged ? 0 : LightBudget(radius, d.distance, pixelsPerRadian, d.transparent ? 1 : shaders::kMaxLights);
         int spots = 0;
         d.lightCount = static_cast<uint8_t>(ChooseLights(lightChoices_.data(), static_cast<int>(lightChoices_.size()),
                                                          centre, radius, static_cast<uint32_t>(r->renderingLayerMask),
