@@ -347,6 +347,27 @@ void InputAction::RemoveBindingOverride(int bindingIndex) {
     map_->asset().resolveDirty_ = true;
 }
 
+void InputAction::RemoveBindingPathOverride(int bindingIndex) {
+    if (bindingIndex < 0 || static_cast<size_t>(bindingIndex) >= bindings_.size()) return;
+    size_t i = static_cast<size_t>(bindingIndex);
+    if (!bindings_[i].overridePath) return;
+    bindings_[i].overridePath.reset();
+    std::string error;
+    prepareBinding(i, error);
+    map_->asset().resolveDirty_ = true;
+}
+
+bool InputAction::BindsControl(const InputDevice& device, const InputControl& control) const {
+    for (size_t i = 0; i < states_.size(); ++i) {
+        if (bindings_[i].isComposite) continue;
+        const ControlPath& path = states_[i].path;
+        if (!path.anyDevice && !device.IsA(path.layout)) continue;
+        ControlPart part;
+        if (MatchControl(path, control, part)) return true;
+    }
+    return false;
+}
+
 // ---- map ----
 
 InputAction* InputActionMap::FindAction(std::string_view nameOrId) const {

@@ -78,6 +78,11 @@ public:
     bool ApplyBindingOverride(int bindingIndex, const InputBindingOverride& override);
     bool ApplyBindingOverride(int bindingIndex, std::string_view processorText);
     void RemoveBindingOverride(int bindingIndex);
+    // Back to the document's path only; a processor override stays.
+    void RemoveBindingPathOverride(int bindingIndex);
+    // Whether one of the action's bindings (its effective path) selects this control of this device,
+    // whatever the binding mask says.
+    bool BindsControl(const InputDevice& device, const InputControl& control) const;
 
     // The current value: the strongest bound control after processors, zero at rest.
     Vec2 ReadVector2() const { return value_; }

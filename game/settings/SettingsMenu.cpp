@@ -15,14 +15,38 @@ void SettingsMenu::Open() {
 
 void SettingsMenu::Close() { gameObject().SetActive(false); }
 
+bool SettingsMenu::controlsOpen() const { return controlsPage && controlsPage->activeSelf(); }
+
+void SettingsMenu::OpenControls() {
+    GameObject* page = controlsPage.get();
+    if (!page) return;
+    if (GameObject* main = mainPanel.get()) main->SetActive(false);
+    page->SetActive(true);
+    if (Selectable* s = controlsFirstSelected.get()) s->Select();
+}
+
+void SettingsMenu::CloseControls() {
+    if (GameObject* page = controlsPage.get()) page->SetActive(false);
+    if (GameObject* main = mainPanel.get()) main->SetActive(true);
+    if (Selectable* s = controlsButton.get()) s->Select();
+    else if (Selectable* s = firstSelected.get()) s->Select();
+}
+
 void SettingsMenu::Back() {
     if (!isActiveAndEnabled()) return;
+    if (controlsOpen()) {
+        CloseControls();
+        return;
+    }
     if (onBack.empty()) Close();
     else onBack.Invoke();
 }
 
 void SettingsMenu::OnEnable() {
     openedFrame_ = world().time().frameCount;
+    // The menu always opens on its main panel.
+    if (GameObject* page = controlsPage.get()) page->SetActive(false);
+    if (GameObject* main = mainPanel.get()) main->SetActive(true);
     if (IsMobilePlatform(world().services()))
         for (const Handle<GameObject>& o : desktopOnly)
             if (GameObject* row = o.get()) row->SetActive(false);
@@ -57,6 +81,12 @@ void SettingsMenu::Reflect(TypeBuilder<SettingsMenu>& b) {
         .field("desktopOnly", &SettingsMenu::desktopOnly)
         .field("onBack", &SettingsMenu::onBack)
         .field("backOnCancel", &SettingsMenu::backOnCancel)
+        .field("mainPanel", &SettingsMenu::mainPanel)
+        .field("controlsPage", &SettingsMenu::controlsPage)
+        .field("controlsFirstSelected", &SettingsMenu::controlsFirstSelected)
+        .field("controlsButton", &SettingsMenu::controlsButton)
+        .method("OpenControls", &SettingsMenu::OpenControls)
+        .method("CloseControls", &SettingsMenu::CloseControls)
         .method("Open", &SettingsMenu::Open)
         .method("Close", &SettingsMenu::Close)
         .method("Back", &SettingsMenu::Back);

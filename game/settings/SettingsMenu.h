@@ -23,11 +23,20 @@ public:
     SceneEvent onBack;
     // A host whose own menu already answers cancel presses (the title menu) turns this off.
     bool backOnCancel = true;
+    // The controls page, shown in place of the main panel; its buttons go back here on a cancel.
+    Handle<GameObject> mainPanel;
+    Handle<GameObject> controlsPage;
+    Handle<Selectable> controlsFirstSelected;
+    Handle<Selectable> controlsButton;  // the main panel's entry to the page, selected on return
 
     // Invoked from scene data.
     void Open();   // shows the menu (its object)
     void Close();  // hides it
+    // From the controls page Back returns to the main panel; from there it runs onBack.
     void Back();
+    void OpenControls();
+    void CloseControls();
+    bool controlsOpen() const;
 
     void OnEnable() override;
     void Start() override;

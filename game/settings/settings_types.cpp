@@ -1,5 +1,6 @@
 #include "game/settings/settings_types.h"
 
+#include "game/settings/ControlsMenu.h"
 #include "game/settings/DropdownLocalizedText.h"
 #include "game/settings/DrowdownOptionsLocalizer.h"
 #include "game/settings/GameSettings.h"
@@ -17,6 +18,8 @@ void RegisterSettingsTypes(TypeRegistry& registry) {
     registry.Component<DrowdownOptionsLocalizer>("DrowdownOptionsLocalizer");
     registry.Component<GameSettings>("GameSettings");
     registry.Component<SettingsMenu>("SettingsMenu");
+    registry.Record<ControlsRow>("ControlsRow");
+    registry.Component<ControlsMenu>("ControlsMenu");
     registry.Component<SettingsMenuOpener>("SettingsMenuOpener");
 }
 
