@@ -90,6 +90,9 @@ void FirstPersonController::InteractionStep() {
 void FirstPersonController::PauseInputStep() {
     if (!_input->pause) return;
     _input->pause = false;
+    // Enter is both a pause key and the menus' submit: the press that just took a dialogue choice
+    // does not also pause.
+    if (DialogueManager* dialogue = _dialogueManager.get(); dialogue && dialogue->choiceTakenThisFrame()) return;
     GameManager* flow = gameManager.get();
     PauseMenuManager* menu = pauseMenuManager.get();
     // A paused game resumes first: the game also pauses itself (focus lost during the intro, say),

@@ -10,6 +10,7 @@
 #include "game/story/SceneObjectives.h"
 #include "game/story/SubObjective.h"
 #include "game/story/UIFollowTarget.h"
+#include "game/story/BindingPrompt.h"
 
 namespace unseen {
 
@@ -21,6 +22,7 @@ void RegisterStoryTypes(TypeRegistry& registry) {
     registry.Component<NotificationManager>("NotificationManager");
     registry.Component<ObjectiveManager>("ObjectiveManager");
     registry.Component<UIFollowTarget>("UIFollowTarget");
+    registry.Component<BindingPrompt>("BindingPrompt");
     registry.Component<AudioManager>("AudioManager");
     registry.Component<DialogueManager>("DialogueManager");
     registry.Component<EventTrigger>("EventTrigger");
