@@ -194,6 +194,7 @@ Vec2 InputAction::readComposite(size_t index) const {
 
 void InputAction::fire(ActionSignal& signal, InputActionPhase phase, Vec2 value, const InputControl* control,
                        double time) {
+    if (phase == InputActionPhase::Performed) lastControl_ = control;
     CallbackContext ctx;
     ctx.action = this;
     ctx.phase = phase;

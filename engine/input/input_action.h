@@ -88,6 +88,8 @@ public:
     Vec2 ReadVector2() const { return value_; }
     float ReadFloat() const { return value_.x; }
     bool IsPressed() const { return value_.magnitude() >= kPressPoint; }
+    // The control behind the last performed notification (null for composites and before any).
+    const InputControl* lastControl() const { return lastControl_; }
 
     ActionSignal started;
     ActionSignal performed;
@@ -133,6 +135,7 @@ private:
     InputActionPhase phase_ = InputActionPhase::Disabled;
     Vec2 value_;
     bool pressed_ = false;
+    const InputControl* lastControl_ = nullptr;
 };
 
 class InputActionMap {
