@@ -115,7 +115,8 @@ private:
     };
 
     bool prepareBinding(size_t index, std::string& error);
-    void resolve(const InputDevices& devices, const std::vector<InputDevice*>* only);
+    // `devicesChanged`: devices came or went since the last resolve; their new controls start from rest.
+    void resolve(const InputDevices& devices, const std::vector<InputDevice*>* only, bool devicesChanged);
     void applyMask(const std::vector<std::string>& groups);
     Vec2 readBinding(size_t index, const InputControl** control) const;
     Vec2 readComposite(size_t index) const;
