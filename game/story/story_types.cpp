@@ -22,6 +22,7 @@ void RegisterStoryTypes(TypeRegistry& registry) {
     registry.Component<NotificationManager>("NotificationManager");
     registry.Component<ObjectiveManager>("ObjectiveManager");
     registry.Component<UIFollowTarget>("UIFollowTarget");
+    registry.Record<PromptGlyph>("PromptGlyph");
     registry.Component<BindingPrompt>("BindingPrompt");
     registry.Component<AudioManager>("AudioManager");
     registry.Component<DialogueManager>("DialogueManager");
