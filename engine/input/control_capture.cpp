@@ -17,6 +17,9 @@ void ControlCapture::Begin(std::string layout) {
 
 bool ControlCapture::cancelPressed(InputDevices& devices) const {
     if (const InputControl* esc = devices.keyboard().control("escape"); esc && Down(*esc)) return true;
+    // A click or a touch: a phone's player, with no keyboard, gives up there.
+    for (InputDevice* d : {&devices.mouse(), &devices.touchscreen()})
+        if (const InputControl* press = d->control("press"); press && Down(*press)) return true;
     for (const auto& d : devices.all())
         if (d->IsA("Gamepad"))
             if (const InputControl* select = d->control("select"); select && Down(*select)) return true;

@@ -1,7 +1,7 @@
 #pragma once
 // Waits for the next press on one kind of device and names the control as a binding path, for the
 // controls page's rebinding. Whatever is held when it begins (the Enter or south press that chose the
-// row) must be let go first. Escape on the keyboard, or select on a gamepad, cancels.
+// row) must be let go first. Escape on the keyboard, select on a gamepad, a click or a touch cancels.
 #include <string>
 
 #include "engine/input/input_devices.h"

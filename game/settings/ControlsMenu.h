@@ -7,7 +7,7 @@
 // line naming them) until one of them is bound again or the defaults come back.
 //
 // While it waits, the menus and the player's input are held still, so the press is not also a
-// menu move or a pause; Escape (or a gamepad's select) gives up.
+// menu move or a pause; Escape, a gamepad's select, a click or a touch gives up.
 #include <memory>
 #include <string>
 #include <vector>

@@ -349,6 +349,14 @@ TEST_F(ControlsPageTest, EscapeGivesUpWaitingAndCancelReturnsToTheMainPanel) {
     EXPECT_EQ(keyShown("Move Forward"), "W");
     EXPECT_FALSE(prefs->HasKey(kControlBindingsKey));
     EXPECT_TRUE(controls->gameObject().activeInHierarchy()) << "Escape only gave up the wait";
+    // Without a keyboard (a phone), a touch gives up too.
+    controls->Rebind(2);
+    Frames(1);
+    ASSERT_TRUE(controls->waiting());
+    Play(R"([{"frame": 1, "touch": {"id": 0, "x": 0.5, "y": 0.1, "phase": "down"}}, {"frame": 2, "touch": {"id": 0, "x": 0.5, "y": 0.1, "phase": "up"}}])");
+    Frames(4);
+    EXPECT_FALSE(controls->waiting());
+    EXPECT_EQ(keyShown("Move Back"), "S");
     EXPECT_FALSE(hostPageShown());
     Press(Key("space"));  // cancel: one page back, not out of the menu
     EXPECT_FALSE(controls->gameObject().activeInHierarchy());
