@@ -1,5 +1,6 @@
 #include "game/settings/SettingsMenu.h"
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/controls.h"
@@ -15,38 +16,38 @@ void SettingsMenu::Open() {
 
 void SettingsMenu::Close() { gameObject().SetActive(false); }
 
-bool SettingsMenu::controlsOpen() const { return controlsPage && controlsPage->activeSelf(); }
-
-void SettingsMenu::OpenControls() {
-    GameObject* page = controlsPage.get();
-    if (!page) return;
-    if (GameObject* main = mainPanel.get()) main->SetActive(false);
-    page->SetActive(true);
-    if (Selectable* s = controlsFirstSelected.get()) s->Select();
-}
-
-void SettingsMenu::CloseControls() {
-    if (GameObject* page = controlsPage.get()) page->SetActive(false);
-    if (GameObject* main = mainPanel.get()) main->SetActive(true);
-    if (Selectable* s = controlsButton.get()) s->Select();
-    else if (Selectable* s = firstSelected.get()) s->Select();
-}
-
 void SettingsMenu::Back() {
     if (!isActiveAndEnabled()) return;
-    if (controlsOpen()) {
-        CloseControls();
+    if (_page > 0 && _page < static_cast<int>(pages.size())) {
+        Selectable* opener = pages[static_cast<size_t>(_page)].returnSelected.get();
+        ShowPage(0);
+        if (opener) opener->Select();
         return;
     }
     if (onBack.empty()) Close();
     else onBack.Invoke();
 }
 
+void SettingsMenu::ShowPage(int index) {
+    if (index < 0 || index >= static_cast<int>(pages.size())) {
+        if (!pages.empty() || index != 0)
+            Log::Warning("SettingsMenu on '" + gameObject().path() + "': no page " + std::to_string(index) + " (it has " +
+                         std::to_string(pages.size()) + "); the page stays");
+        return;
+    }
+    _page = index;
+    // Hide the others first: an object shared by two pages stays up when one of them is shown.
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (static_cast<int>(i) != index)
+            for (const Handle<GameObject>& o : pages[i].objects)
+                if (GameObject* g = o.get()) g->SetActive(false);
+    for (const Handle<GameObject>& o : pages[static_cast<size_t>(index)].objects)
+        if (GameObject* g = o.get()) g->SetActive(true);
+    if (Selectable* s = pages[static_cast<size_t>(index)].firstSelected.get()) s->Select();
+}
+
 void SettingsMenu::OnEnable() {
     openedFrame_ = world().time().frameCount;
-    // The menu always opens on its main panel.
-    if (GameObject* page = controlsPage.get()) page->SetActive(false);
-    if (GameObject* main = mainPanel.get()) main->SetActive(true);
     if (IsMobilePlatform(world().services()))
         for (const Handle<GameObject>& o : desktopOnly)
             if (GameObject* row = o.get()) row->SetActive(false);
@@ -58,6 +59,7 @@ void SettingsMenu::OnEnable() {
     std::vector<Dropdown*> dropdowns;
     gameObject().GetComponentsInChildren(dropdowns, true);
     for (Dropdown* d : dropdowns) d->RefreshShownValue();
+    if (!pages.empty()) ShowPage(0);
     if (Selectable* s = firstSelected.get()) s->Select();
     listenForCancel();
 }
@@ -76,20 +78,23 @@ void SettingsMenu::listenForCancel() {
         });
 }
 
+void SettingsPage::Reflect(TypeBuilder<SettingsPage>& b) {
+    b.field("objects", &SettingsPage::objects)
+        .field("firstSelected", &SettingsPage::firstSelected)
+        .field("returnSelected", &SettingsPage::returnSelected);
+}
+
 void SettingsMenu::Reflect(TypeBuilder<SettingsMenu>& b) {
     b.field("firstSelected", &SettingsMenu::firstSelected)
         .field("desktopOnly", &SettingsMenu::desktopOnly)
         .field("onBack", &SettingsMenu::onBack)
         .field("backOnCancel", &SettingsMenu::backOnCancel)
-        .field("mainPanel", &SettingsMenu::mainPanel)
-        .field("controlsPage", &SettingsMenu::controlsPage)
-        .field("controlsFirstSelected", &SettingsMenu::controlsFirstSelected)
-        .field("controlsButton", &SettingsMenu::controlsButton)
-        .method("OpenControls", &SettingsMenu::OpenControls)
-        .method("CloseControls", &SettingsMenu::CloseControls)
+        .field("pages", &SettingsMenu::pages)
+        .state("_page", &SettingsMenu::_page)
         .method("Open", &SettingsMenu::Open)
         .method("Close", &SettingsMenu::Close)
-        .method("Back", &SettingsMenu::Back);
+        .method("Back", &SettingsMenu::Back)
+        .method("ShowPage", &SettingsMenu::ShowPage);
 }
 
 }  // namespace unseen

@@ -58,7 +58,8 @@ TEST_F(GamepadMenus, TheTitlesPagesTheSettingsAndTheControlsPageAndNewGame) {
     Press(30, "east");    // back
     Dpad(40, 0, -1);      // Settings
     Press(50, "south");
-    for (int f = 60; f <= 90; f += 10) Dpad(f, 0, -1);  // down the left column to Controls
+    for (int f = 60; f <= 90; f += 10) Dpad(f, 0, -1);  // down the left column...
+    Dpad(95, 1, 0);                                     // ...and across to Controls
     Press(100, "south");
     for (int f = 110; f <= 140; f += 10) Dpad(f, 0, -1);  // to Interact
     Dpad(150, 1, 0);      // its pad button
@@ -78,7 +79,7 @@ TEST_F(GamepadMenus, TheTitlesPagesTheSettingsAndTheControlsPageAndNewGame) {
         {25, "Title/Achievements/Back", "Title/Achievements"},
         {35, "Title/Main/Menu/Achievements", "Title/Main"},
         {55, "Title/SettingsMenu/Panel/Left/Frame Rate/Dropdown", "Title/SettingsMenu/Panel"},
-        {95, "Title/SettingsMenu/Panel/Controls", "Title/SettingsMenu/Panel"},
+        {99, "Title/SettingsMenu/Panel/Controls", "Title/SettingsMenu/Panel"},
         {105, "Title/SettingsMenu/Controls/Rows/Move Forward/Keyboard", "Title/SettingsMenu/Controls"},
         {175, "Title/SettingsMenu/Controls/Rows/Interact/Gamepad", "Title/SettingsMenu/Controls"},
         {185, "Title/SettingsMenu/Panel/Controls", "Title/SettingsMenu/Panel"},

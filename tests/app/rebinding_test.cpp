@@ -22,7 +22,7 @@ std::string KeyPress(int frame, const std::string& key, int hold = 1) {
 TEST(Rebinding, AKeyChosenOnTheControlsPageSurvivesARestartAndWalksThePlayer) {
     TempDir dir;
     // Pause opens the playground's settings menu; Controls; Enter on "Move forward"; then I.
-    dir.write("rebind.json", "{\"events\": [" + KeyPress(5, "p") + R"(, {"frame": 10, "call": "SettingsMenu/SettingsMenu.OpenControls"}, )" +
+    dir.write("rebind.json", "{\"events\": [" + KeyPress(5, "p") + R"(, {"frame": 10, "call": "SettingsMenu/SettingsMenu.ShowPage", "arg": 2}, )" +
                                  KeyPress(14, "enter") + ", " + KeyPress(20, "i") + "]}");
     const std::string common = "--headless --scene playground --fixed-dt 0.0167 --data-dir " + dir.path();
     RunResult first = RunGame(common + " --frames 30 --input " + dir.file("rebind.json"));

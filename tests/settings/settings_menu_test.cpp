@@ -130,7 +130,8 @@ TEST_F(SettingsMenuTest, EveryControlCanBeReachedByMovingTheSelection) {
     }
     for (Selectable* s : all)
         if (s->IsInteractable()) EXPECT_TRUE(reached.count(s)) << s->gameObject().path() << " cannot be reached";
-    EXPECT_EQ(reached.size(), 11u) << "ten controls, Controls and Back, less the locked resolution box";
+    EXPECT_EQ(reached.size(), 12u)
+        << "ten controls, Back, the accessibility page's button and Controls, less the locked resolution box";
 }
 
 TEST_F(SettingsMenuTest, AGamepadAloneOpensAListPicksAnEntryAndGoesBack) {
@@ -260,8 +261,9 @@ protected:
     void OpenControls() {
         playerInputFields = R"("storedOverridesKey": "controlBindings")";
         Open();
-        // Down the left column to the Controls button, then open it with Enter, as keys alone would.
+        // Down the left column and across to the Controls button, then open it with Enter, as keys alone would.
         for (int i = 0; i < 4; ++i) Press(Key("downArrow"));
+        Press(Key("rightArrow"));
         ASSERT_EQ(selectedPath(), Menu("Controls"));
         Press(Key("enter"));
         controls = At<ControlsMenu>("SettingsMenu/Controls");
@@ -469,7 +471,7 @@ TEST_P(SettingsMenuFitTest, EveryCaptionFitsInEveryLanguage) {
         checkLabels();
         // The controls page, with its longest line: a conflict (Jump on Interact's key).
         SettingsMenu* settingsMenu = At<SettingsMenu>("SettingsMenu");
-        settingsMenu->OpenControls();
+        settingsMenu->ShowPage(2);
         ControlsMenu* controls = At<ControlsMenu>("SettingsMenu/Controls");
         controls->Rebind(10);
         Frames(2);
@@ -478,7 +480,7 @@ TEST_P(SettingsMenuFitTest, EveryCaptionFitsInEveryLanguage) {
         EXPECT_FALSE(controls->conflict().empty());
         checkLabels();
         controls->ResetToDefaults();
-        settingsMenu->CloseControls();
+        settingsMenu->Back();
         Frames(1);
         // The open lists: every option on one line inside its row.
         std::vector<Dropdown*> dropdowns;

@@ -56,7 +56,7 @@ TEST_F(HandheldScreens, TheControlsPageAt1280x800WithAPadShowsItsButtonsAsGlyphs
     // Title → Settings → Controls → the Interact row's pad cell, with the pad alone.
     std::string events = Dpad(10, 0, -1) + ", " + Dpad(20, 0, -1) + ", " + PadPress(30, "south");
     for (int i = 0; i < 4; ++i) events += ", " + Dpad(40 + 10 * i, 0, -1);
-    events += ", " + PadPress(80, "south");
+    events += ", " + Dpad(75, 1, 0) + ", " + PadPress(80, "south");
     for (int i = 0; i < 4; ++i) events += ", " + Dpad(90 + 10 * i, 0, -1);
     events += ", " + Dpad(130, 1, 0);
     dir.write("pad.json", "{\"events\": [" + events + "]}");
