@@ -451,7 +451,9 @@ TEST_P(SettingsMenuFitTest, EveryCaptionFitsInEveryLanguage) {
         FinishLoads();
         ASSERT_EQ(prefs->GetInt("selectedLanguage"), static_cast<int>(i));
         ASSERT_NE(LocalizationManager::GetLocalizedText("menu", "back"), "back") << "the language file was read";
-        auto checkLabels = [&] {
+        // At the largest text size the widths must hold (no label runs into the next) and the status
+        // line keeps to its box; a heading may stand taller than its row.
+        auto checkLabels = [&](bool heights = true) {
             std::vector<Text*> labels;
             menu->GetComponentsInChildren(labels);
             ASSERT_GE(labels.size(), 20u);
@@ -461,8 +463,9 @@ TEST_P(SettingsMenuFitTest, EveryCaptionFitsInEveryLanguage) {
                 const TextBlock& block = label->block();
                 ASSERT_GT(block.lineCount(), 0) << label->gameObject().path();
                 EXPECT_LE(block.width(), r.w + 0.5f) << label->gameObject().path() << ": \"" << label->text << "\"";
-                EXPECT_LE(block.height(), r.h + 0.5f) << label->gameObject().path() << ": \"" << label->text << "\" in "
-                                                      << block.lineCount() << " lines";
+                if (heights || label->enableWordWrapping)
+                    EXPECT_LE(block.height(), r.h + 0.5f) << label->gameObject().path() << ": \"" << label->text << "\" in "
+                                                          << block.lineCount() << " lines";
                 if (!label->enableWordWrapping) EXPECT_EQ(block.lineCount(), 1) << label->gameObject().path();
                 // Handhelds: nothing smaller than 12 pixels on a screen of 800 lines.
                 if (height >= 800) EXPECT_GE(label->fontSize * scale, 12.0f) << label->gameObject().path();
@@ -479,6 +482,11 @@ TEST_P(SettingsMenuFitTest, EveryCaptionFitsInEveryLanguage) {
         Frames(4);
         EXPECT_FALSE(controls->conflict().empty());
         checkLabels();
+        // And at the largest text size of the accessibility page.
+        accessibility.textScale = GameSettings::kTextScales.back();
+        Frames(1);
+        checkLabels(false);
+        accessibility.textScale = 1.0f;
         controls->ResetToDefaults();
         settingsMenu->Back();
         Frames(1);
