@@ -1,7 +1,5 @@
 #include "engine/core/scene_builder.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -45,7 +43,7 @@ bool ApplyOverrides(Json& root, const Json& overrides, std::string& error) {
             Json* next = nullptr;
             if (node->contains("children") && (*node)["children"].is_array())
                 for (Json& child : (*node)["children"])
-                    if (child.is_object() && child.value("name", "") == name) {
+                    if (JsonTextOr(child, "name") == name) {
                         next = &child;
                         break;
                     }
@@ -74,11 +72,11 @@ bool ApplyOverrides(Json& root, const Json& overrides, std::string& error) {
                     return false;
                 }
                 for (const Json& c : k.value()) {
-                    std::string type = c.is_object() ? c.value("type", "") : "";
+                    std::string type = JsonTextOr(c, "type");
                     Json* target = nullptr;
                     if (node->contains("components") && (*node)["components"].is_array())
                         for (Json& existing : (*node)["components"])
-                            if (existing.is_object() && existing.value("type", "") == type) {
+                            if (JsonTextOr(existing, "type") == type) {
                                 target = &existing;
                                 break;
                             }
@@ -97,7 +95,7 @@ bool ApplyOverrides(Json& root, const Json& overrides, std::string& error) {
 }
 
 bool SafeContentName(const std::string& name) {
-    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') return false;
+    if (!StaysInsideContent(name)) return false;
     for (char c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' || c == '.')) return false;
     return true;
@@ -124,17 +122,10 @@ SceneBuilder::SceneBuilder(World& world) : world_(world), ctx_(world.registry(),
 }
 
 bool SceneBuilder::readFile(const std::string& file, Json& doc, std::string& error) {
-    std::ifstream in(world_.assets().fullPath(file));
-    if (!in) {
-        error = file + ": cannot open the file";
-        return false;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        doc = Json::parse(buffer.str());
-    } catch (const Json::parse_error& e) {
-        error = file + ": invalid JSON at byte " + std::to_string(e.byte);
+    std::string full;
+    if (!world_.assets().contentPath(file, full, error)) return false;
+    if (!ReadJsonFile(full, doc, error)) {
+        error = file + ": " + error;
         return false;
     }
     return true;
@@ -145,6 +136,17 @@ bool SceneBuilder::BuildScene(const std::string& file, std::vector<std::unique_p
     Json doc;
     if (!readFile(file, doc, error)) return false;
     return BuildFromJson(doc, file, built, roots, error);
+}
+
+bool SceneBuilder::BuildFromText(std::string_view text, const std::string& fileLabel,
+                                 std::vector<std::unique_ptr<GameObject>>& built, std::vector<GameObject*>& roots,
+                                 std::string& error) {
+    Json doc;
+    if (!ParseJsonText(text, doc, error)) {
+        error = fileLabel + ": invalid JSON, " + error;
+        return false;
+    }
+    return BuildFromJson(doc, fileLabel, built, roots, error);
 }
 
 bool SceneBuilder::BuildFromJson(const Json& doc, const std::string& fileLabel,
@@ -290,8 +292,7 @@ bool SceneBuilder::applyObjectKeys(GameObject& o, const Json& entry, const std::
             if (!v.is_string()) return fail(key, "expected a text");
             o.tag_ = v.get<std::string>();
         } else if (key == "layer") {
-            if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) return fail(key, "expected a layer 0 to 31");
-            o.layer_ = v.get<int>();
+            if (!JsonToInt(v, o.layer_, 0, 31)) return fail(key, "expected a layer 0 to 31");
         } else if (key == "active") {
             if (!v.is_boolean()) return fail(key, "expected true or false");
             o.activeSelf_ = v.get<bool>();

@@ -28,6 +28,10 @@ public:
     // the objects kept across loads.
     bool BuildFromJson(const Json& doc, const std::string& fileLabel, std::vector<std::unique_ptr<GameObject>>& built,
                        std::vector<GameObject*>& roots, std::string& error);
+    // From the text of a scene file held in memory, read as BuildScene reads the file.
+    bool BuildFromText(std::string_view text, const std::string& fileLabel,
+                       std::vector<std::unique_ptr<GameObject>>& built, std::vector<GameObject*>& roots,
+                       std::string& error);
 
 private:
     bool readFile(const std::string& file, Json& doc, std::string& error);

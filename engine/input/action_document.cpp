@@ -13,8 +13,9 @@ public:
     ActionDocumentReader(const std::string& label, std::string& error) : label_(label), error_(error) {}
 
     std::unique_ptr<InputActionAsset> Read(const std::string& text) {
-        Json doc = Json::parse(text, nullptr, false);
-        if (doc.is_discarded()) return fail("", "is not valid JSON");
+        Json doc;
+        std::string parseError;
+        if (!ParseJsonText(text, doc, parseError)) return fail("", "is not valid JSON, " + parseError);
         if (!doc.is_object()) return fail("", "must be a JSON object");
         auto asset = std::make_unique<InputActionAsset>();
         asset->source_ = label_;

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "engine/core/json_read.h"
+
 namespace unseen {
 
 PlayerData::PlayerData() {
@@ -31,6 +33,8 @@ bool PlayerData::ToJsonText(std::string& out, std::string& error) const {
 
 namespace {
 
+constexpr int kRecordDepth = 4;  // the record, its achievements, and room for a later field
+
 bool ReadBool(const OrderedJson& v, const std::string& where, bool& out, std::string& error) {
     if (!v.is_boolean()) {
         error = where + " is " + std::string(v.type_name()) + ", expected true or false";
@@ -57,12 +61,7 @@ bool ReadInt32(const OrderedJson& v, const std::string& where, int32_t& out, std
 
 bool PlayerData::FromJsonText(std::string_view text, PlayerData& out, std::string& error) {
     OrderedJson doc;
-    try {
-        doc = OrderedJson::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        error = e.what();
-        return false;
-    }
+    if (!ParseJsonText(text, doc, error, kRecordDepth)) return false;
     if (!doc.is_object()) {
         error = "the text is " + std::string(doc.type_name()) + ", not a record";
         return false;
