@@ -234,7 +234,7 @@ std::shared_ptr<AnimationClip> LoadAnimationClipFile(const std::string& fullPath
     auto clip = std::make_shared<AnimationClip>();
     Json doc;
     std::string error;
-    if (!ReadAnimJsonFile(fullPath, doc, error) || !ParseAnimationClip(doc, *clip, error)) {
+    if (!ReadAnimJsonFile(fullPath, doc, error) || !CatchingJsonErrors(error, [&] { return ParseAnimationClip(doc, *clip, error); })) {
         Log::Error("Animation clip " + fullPath + ": " + error + "; the clip is left empty");
         clip = std::make_shared<AnimationClip>();  // nothing half-read survives
     }

@@ -174,7 +174,9 @@ bool LoadBotRoute(const std::string& path, BotRoute& route, std::string& error) 
         error = "Route " + path + ": invalid JSON, " + problem;
         return false;
     }
-    return ParseBotRoute(doc, path, route, error);
+    if (CatchingJsonErrors(error, [&] { return ParseBotRoute(doc, path, route, error); })) return true;
+    if (error.find("Route") != 0) error = "Route " + path + ": " + error;
+    return false;
 }
 
 }  // namespace unseen

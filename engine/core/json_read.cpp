@@ -118,6 +118,10 @@ bool ParseLimited(std::string_view text, J& out, std::string& error, int maxDept
 
 }  // namespace
 
+std::string WrongTypeMessage(const std::exception& e) {
+    return "a value of the wrong type (" + ParserMessage(e.what()) + ")";
+}
+
 std::string JsonPlace(std::string_view text, size_t byteOffset) {
     size_t line = 1, lineStart = 0;
     const size_t end = std::min(byteOffset, text.size());

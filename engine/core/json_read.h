@@ -44,6 +44,20 @@ std::string JsonTextOr(const J& object, const char* key, const std::string& fall
     return it != object.end() && it->is_string() ? it->template get<std::string>() : fallback;
 }
 
+// Runs `read`, a reader walking a parsed document. Each reader checks a value's type before taking
+// it; should one slip, the JSON exception becomes false with one message in `error` instead of the
+// end of the process.
+std::string WrongTypeMessage(const std::exception& e);
+template <class F>
+bool CatchingJsonErrors(std::string& error, F&& read) {
+    try {
+        return read();
+    } catch (const nlohmann::json::exception& e) {
+        error = WrongTypeMessage(e);
+        return false;
+    }
+}
+
 // ---- numbers read from outside ----
 
 // A number that is finite as a float: 1e300 parses as a double but is no float, and once in a

@@ -65,7 +65,12 @@ bool ApplyOverrides(Json& root, const Json& overrides, std::string& error) {
                 return false;
             }
             if (k.key() == "children" && k.value().is_array()) {
-                for (const Json& child : k.value()) (*node)["children"].push_back(child);
+                Json& children = (*node)["children"];
+                if (!children.is_null() && !children.is_array()) {
+                    error = "'" + path + "': the template's object has \"children\" that are not a list";
+                    return false;
+                }
+                for (const Json& child : k.value()) children.push_back(child);
             } else if (k.key() == "components") {
                 if (!k.value().is_array()) {
                     error = "'" + path + "': \"components\" must be a list";
@@ -152,6 +157,23 @@ bool SceneBuilder::BuildFromText(std::string_view text, const std::string& fileL
 bool SceneBuilder::BuildFromJson(const Json& doc, const std::string& fileLabel,
                                  std::vector<std::unique_ptr<GameObject>>& built, std::vector<GameObject*>& roots,
                                  std::string& error) {
+    return guarded(fileLabel, built, roots, error, [&] { return buildFromJson(doc, fileLabel, built, roots, error); });
+}
+
+bool SceneBuilder::guarded(const std::string& fileLabel, std::vector<std::unique_ptr<GameObject>>& built,
+                           std::vector<GameObject*>& roots, std::string& error, const std::function<bool()>& build) {
+    // Every read above checks its value's type first; should one slip, the document is refused with
+    // one error instead of the exception ending the process.
+    if (CatchingJsonErrors(error, build)) return true;
+    if (error.find(fileLabel) != 0) error = fileLabel + ": " + error;
+    built.clear();
+    roots.clear();
+    return false;
+}
+
+bool SceneBuilder::buildFromJson(const Json& doc, const std::string& fileLabel,
+                                 std::vector<std::unique_ptr<GameObject>>& built, std::vector<GameObject*>& roots,
+                                 std::string& error) {
     file_ = fileLabel;
     built_ = &built;
     joinsActiveScene_ = false;
@@ -178,6 +200,12 @@ bool SceneBuilder::BuildFromJson(const Json& doc, const std::string& fileLabel,
 }
 
 bool SceneBuilder::BuildTemplate(const std::string& name, std::vector<std::unique_ptr<GameObject>>& built,
+                                 std::vector<GameObject*>& roots, std::string& error) {
+    return guarded("templates/" + name + ".json", built, roots, error,
+                   [&] { return buildTemplate(name, built, roots, error); });
+}
+
+bool SceneBuilder::buildTemplate(const std::string& name, std::vector<std::unique_ptr<GameObject>>& built,
                                  std::vector<GameObject*>& roots, std::string& error) {
     if (!SafeContentName(name)) {
         error = "template name '" + name + "' is not a plain content name";
@@ -240,7 +268,8 @@ GameObject* SceneBuilder::buildObject(const Json& entryIn, GameObject* parent, c
         Json merged = tdoc["object"];
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             if (it.key() == "template" || it.key() == "overrides") continue;
-            if ((it.key() == "components" || it.key() == "children") && merged.contains(it.key()) && it.value().is_array()) {
+            if ((it.key() == "components" || it.key() == "children") && merged.contains(it.key()) &&
+                merged[it.key()].is_array() && it.value().is_array()) {
                 for (const auto& e : it.value()) merged[it.key()].push_back(e);
             } else {
                 merged[it.key()] = it.value();

@@ -34,6 +34,12 @@ public:
                        std::string& error);
 
 private:
+    bool buildFromJson(const Json& doc, const std::string& fileLabel, std::vector<std::unique_ptr<GameObject>>& built,
+                       std::vector<GameObject*>& roots, std::string& error);
+    bool buildTemplate(const std::string& name, std::vector<std::unique_ptr<GameObject>>& built,
+                       std::vector<GameObject*>& roots, std::string& error);
+    bool guarded(const std::string& fileLabel, std::vector<std::unique_ptr<GameObject>>& built,
+                 std::vector<GameObject*>& roots, std::string& error, const std::function<bool()>& build);
     bool readFile(const std::string& file, Json& doc, std::string& error);
     GameObject* buildObject(const Json& entry, GameObject* parent, const std::string& parentPath, int depth,
                             std::string& error);

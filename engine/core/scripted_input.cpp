@@ -46,7 +46,9 @@ bool ScriptedInput::LoadFromText(std::string_view text, const std::string& label
         Log::Error("Input script " + label + ": invalid JSON, " + error);
         return false;
     }
-    return LoadFromJson(doc, label);
+    if (CatchingJsonErrors(error, [&] { return LoadFromJson(doc, label); })) return true;
+    if (!error.empty()) Log::Error("Input script " + label + ": " + error);
+    return false;
 }
 
 bool ScriptedInput::LoadFromJson(const Json& doc, const std::string& label) {

@@ -334,7 +334,11 @@ std::shared_ptr<DialogueGraph> LoadDialogueGraph(AssetStore& assets, const std::
         error = relativePath + ": " + error;
         return nullptr;
     }
-    return ParseDialogueGraph(doc, relativePath, assets, error);
+    std::shared_ptr<DialogueGraph> graph;
+    if (!CatchingJsonErrors(error, [&] { return (graph = ParseDialogueGraph(doc, relativePath, assets, error)) != nullptr; }) &&
+        error.find(relativePath) != 0)
+        error = relativePath + ": " + error;
+    return graph;
 }
 
 void RegisterDialogueLoader(AssetStore& assets) {

@@ -192,7 +192,11 @@ private:
 
 std::unique_ptr<InputActionAsset> ReadActionDocument(const std::string& text, const std::string& label,
                                                      std::string& error) {
-    return ActionDocumentReader(label, error).Read(text);
+    std::unique_ptr<InputActionAsset> asset;
+    if (!CatchingJsonErrors(error, [&] { return (asset = ActionDocumentReader(label, error).Read(text)) != nullptr; }) &&
+        error.find("Input actions") != 0)
+        error = "Input actions " + label + ": " + error;
+    return asset;
 }
 
 std::unique_ptr<InputActionAsset> ReadActionDocumentFile(const std::string& path, std::string& error) {
