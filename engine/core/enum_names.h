@@ -35,11 +35,11 @@ concept NamedEnum = std::is_enum_v<E> && requires(E e) {
 template <NamedEnum E, class Warn>
 void KeepDeclared(E& value, E fallback, std::string_view field, Warn&& warn) {
     std::string known;
-    const char* fallbackName = "?";
+    std::string fallbackName = "?";
     for (const auto& n : EnumNames(E{})) {
         if (n.value == value) return;
         known += (known.empty() ? "" : ", ") + std::string(n.name);
-        if (n.value == fallback) fallbackName = n.name.data();
+        if (n.value == fallback) fallbackName = std::string(n.name);
     }
     warn(std::string(field) + " " + std::to_string(static_cast<int64_t>(value)) + " is not one of " + known +
          "; using " + fallbackName);

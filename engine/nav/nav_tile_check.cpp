@@ -49,6 +49,8 @@ bool CheckTileData(std::span<const unsigned char> data, std::string& problem) {
     if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) || !std::isfinite(h.walkableHeight) ||
         !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb))
         return Fail(problem, "a bound or size in the tile header is not a number");
+    if (h.bmin[0] > h.bmax[0] || h.bmin[1] > h.bmax[1] || h.bmin[2] > h.bmax[2] || (h.bvNodeCount > 0 && h.bvQuantFactor <= 0))
+        return Fail(problem, "its bounds are inside out");
 
     const uint64_t expected = Align4(sizeof(dtMeshHeader)) + Align4(sizeof(float) * 3 * uint64_t(h.vertCount)) +
                               Align4(sizeof(dtPoly) * uint64_t(h.polyCount)) +
