@@ -91,7 +91,10 @@ void EventTrigger::OnTriggerExit(Collider& other) {
 
 void EventTrigger::OnDisable() {
     SetPopUpShown(false);
-    if (FirstPersonController* player = playerController.get()) player->DisabledInteractable();
+    // Only the interactable the player would use is forgotten: a contact trigger or a far-off
+    // trigger switched off by the story leaves the one the player stands in usable.
+    if (FirstPersonController* player = playerController.get())
+        if (player->interactableNearPlayer() == this) player->DisabledInteractable();
 }
 
 // ---- operations ----

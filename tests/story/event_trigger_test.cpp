@@ -135,6 +135,24 @@ TEST_F(EventTriggerTest, ARemovedTriggerLeavesItsVolumeButNothingToInteractWith)
     EXPECT_FALSE(runtime().isActive());
 }
 
+TEST_F(EventTriggerTest, SwitchingOffAnotherTriggerLeavesTheOneThePlayerStandsAtUsable) {
+    // A story beat elsewhere (a contact trigger switching itself off) must not take the prompt's
+    // interaction away from the player standing at it.
+    BuildWith({Marta(), Volume("Elsewhere", {0, 0, -5}, {{"activateDialogue", false}}, false)});
+    MoveTo({0, 0, 5});
+    ASSERT_EQ(controller->interactableNearPlayer(), Trigger("Marta"));
+    world->FindByPath("Triggers/Elsewhere")->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(controller->interactableNearPlayer(), Trigger("Marta"));
+    PressInteract();
+    EXPECT_TRUE(runtime().isActive());
+    manager->EndDialogue();
+
+    world->FindByPath("Triggers/Marta")->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(controller->interactableNearPlayer(), nullptr) << "switching off the one remembered forgets it";
+}
+
 TEST_F(EventTriggerTest, ARememberedTriggerDestroyedWithItsObjectCountsAsAbsent) {
     BuildWith({Marta()});
     MoveTo({0, 0, 5});
