@@ -287,6 +287,22 @@ TEST_F(EventTriggerTest, OverridingToAMissingNodeIsReportedAndAGoodOneRestoresTh
     EXPECT_TRUE(marta->beginsDialogue());
 }
 
+TEST_F(EventTriggerTest, ATriggerReadiedWhileOffChecksItsNodeWhenItWakes) {
+    // The story gives a trigger its node before switching it on (the fuse taken before Walt asks).
+    Json marta = Marta();
+    marta["active"] = false;
+    BuildWith({marta});
+    GameObject* object = world->FindByPath("Triggers/Marta");
+    LogCapture log;
+    object->GetComponent<EventTrigger>()->OverrideDialogueID(7);
+    EXPECT_EQ(log.count(LogLevel::Error), 0) << "no manager looked for yet is no missing manager";
+    object->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(log.count(LogLevel::Error), 0);
+    EXPECT_TRUE(Trigger("Marta")->beginsDialogue());
+    EXPECT_EQ(Trigger("Marta")->dialogueID, 7);
+}
+
 TEST_F(EventTriggerTest, ASceneWithoutADialogueManagerReportsItsInteractablesOnce) {
     LogCapture log;
     Build("", R"({"name": "Marta", "tag": "InteractableDialogue", "layer": 2, "position": [0, 0, 5], "components": [
