@@ -116,6 +116,21 @@ TEST_F(SaveSystemTest, MembersOfTheFileApplyOverAFreshRecord) {
   "allEndingsCompleted": true,
   "saveDataVersion": 1
 })"},
+        {"a repeated key keeps its first place and takes its last value, at both levels",
+         R"({"gameAchievements": {"Zeta": false, "Cats": true, "Omega": true, "Zeta": true, "Cats": false},
+             "saveDataVersion": 5, "gameAchievements": {"Zeta": true, "Job": true, "Omega": false}})",
+         [](const PlayerData& d) {
+             std::vector<std::string> keys;
+             for (auto& [k, v] : d.gameAchievements) keys.push_back(k);
+             ASSERT_EQ(keys.size(), 11u);
+             EXPECT_EQ(keys[9], "Zeta");
+             EXPECT_EQ(keys[10], "Omega");
+             EXPECT_TRUE(d.gameAchievements.at("Job"));  // only the last "gameAchievements" counts
+             EXPECT_FALSE(d.gameAchievements.at("Cats"));
+             EXPECT_FALSE(d.gameAchievements.at("Omega"));
+             EXPECT_EQ(d.saveDataVersion, 5);
+         },
+         ""},
         {"members with other names are ignored, absent ones keep the defaults",
          R"({"unknown": [1, 2], "gameAchievements": {"Eight": true}})",
          [](const PlayerData& d) {
