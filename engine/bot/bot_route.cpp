@@ -41,15 +41,15 @@ bool ParseStep(const Json& j, BotStep& s, std::string& problem) {
         problem = "a step must be an object";
         return false;
     }
-    static const char* kKinds[] = {"walkTo", "lookAt", "interact", "choose", "press", "wait", "expect"};
+    static const char* kKinds[] = {"walkTo", "lookAt", "interact", "talk", "choose", "press", "wait", "expect"};
     int found = 0;
     for (const char* k : kKinds) found += j.contains(k) ? 1 : 0;
     if (found != 1) {
-        problem = "a step needs exactly one of walkTo, lookAt, interact, choose, press, wait or expect";
+        problem = "a step needs exactly one of walkTo, lookAt, interact, talk, choose, press, wait or expect";
         return false;
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
-        static const char* kAllowed[] = {"walkTo", "lookAt", "interact", "choose", "press", "wait", "expect",
+        static const char* kAllowed[] = {"walkTo", "lookAt", "interact", "talk", "choose", "press", "wait", "expect",
                                          "within", "timeout", "hold", "note"};
         bool ok = false;
         for (const char* a : kAllowed) ok = ok || it.key() == a;
@@ -79,6 +79,12 @@ bool ParseStep(const Json& j, BotStep& s, std::string& problem) {
             return false;
         }
         s.kind = BotStep::Kind::Interact;
+    } else if (j.contains("talk")) {
+        if (j["talk"] != true) {
+            problem = "\"talk\" must be true";
+            return false;
+        }
+        s.kind = BotStep::Kind::Talk;
     } else if (j.contains("choose")) {
         if (!JsonToInt(j["choose"], s.choice, 1, 16)) {
             problem = "\"choose\" must be a choice number 1 to 16 (the first choice is 1)";
