@@ -1,8 +1,6 @@
 #include "engine/core/scene_builder.h"
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -46,7 +44,7 @@ bool ApplyOverrides(Json& root, const Json& overrides, std::string& error) {
             Json* next = nullptr;
             if (node->contains("children") && (*node)["children"].is_array())
                 for (Json& child : (*node)["children"])
-                    if (child.is_object() && child.value("name", "") == name) {
+                    if (JsonTextOr(child, "name") == name) {
                         next = &child;
                         break;
                     }
@@ -68,18 +66,23 @@ bool ApplyOverrides(Json& root, const Json& overrides, std::string& error) {
                 return false;
             }
             if (k.key() == "children" && k.value().is_array()) {
-                for (const Json& child : k.value()) (*node)["children"].push_back(child);
+                Json& children = (*node)["children"];
+                if (!children.is_null() && !children.is_array()) {
+                    error = "'" + path + "': the template's object has \"children\" that are not a list";
+                    return false;
+                }
+                for (const Json& child : k.value()) children.push_back(child);
             } else if (k.key() == "components") {
                 if (!k.value().is_array()) {
                     error = "'" + path + "': \"components\" must be a list";
                     return false;
                 }
                 for (const Json& c : k.value()) {
-                    std::string type = c.is_object() ? c.value("type", "") : "";
+                    std::string type = JsonTextOr(c, "type");
                     Json* target = nullptr;
                     if (node->contains("components") && (*node)["components"].is_array())
                         for (Json& existing : (*node)["components"])
-                            if (existing.is_object() && existing.value("type", "") == type) {
+                            if (JsonTextOr(existing, "type") == type) {
                                 target = &existing;
                                 break;
                             }
@@ -137,7 +140,7 @@ std::string BuiltPath(const GameObject& o) {
 }
 
 bool SafeContentName(const std::string& name) {
-    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') return false;
+    if (!StaysInsideContent(name)) return false;
     for (char c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' || c == '.')) return false;
     return true;
@@ -174,17 +177,10 @@ GameObject* SceneBuilder::findBuiltByPath(std::string_view path) const {
 std::string SceneBuilder::objectPlace(const GameObject& o) const { return file_ + ": object '" + BuiltPath(o) + "'"; }
 
 bool SceneBuilder::readFile(const std::string& file, Json& doc, std::string& error) {
-    std::ifstream in(world_.assets().fullPath(file));
-    if (!in) {
-        error = file + ": cannot open the file";
-        return false;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        doc = Json::parse(buffer.str());
-    } catch (const Json::parse_error& e) {
-        error = file + ": invalid JSON at byte " + std::to_string(e.byte);
+    std::string full;
+    if (!world_.assets().contentPath(file, full, error)) return false;
+    if (!ReadJsonFile(full, doc, error)) {
+        error = file + ": " + error;
         return false;
     }
     return true;
@@ -197,7 +193,35 @@ bool SceneBuilder::BuildScene(const std::string& file, std::vector<std::unique_p
     return BuildFromJson(doc, file, built, roots, error);
 }
 
+bool SceneBuilder::BuildFromText(std::string_view text, const std::string& fileLabel,
+                                 std::vector<std::unique_ptr<GameObject>>& built, std::vector<GameObject*>& roots,
+                                 std::string& error) {
+    Json doc;
+    if (!ParseJsonText(text, doc, error)) {
+        error = fileLabel + ": invalid JSON, " + error;
+        return false;
+    }
+    return BuildFromJson(doc, fileLabel, built, roots, error);
+}
+
 bool SceneBuilder::BuildFromJson(const Json& doc, const std::string& fileLabel,
+                                 std::vector<std::unique_ptr<GameObject>>& built, std::vector<GameObject*>& roots,
+                                 std::string& error) {
+    return guarded(fileLabel, built, roots, error, [&] { return buildFromJson(doc, fileLabel, built, roots, error); });
+}
+
+bool SceneBuilder::guarded(const std::string& fileLabel, std::vector<std::unique_ptr<GameObject>>& built,
+                           std::vector<GameObject*>& roots, std::string& error, const std::function<bool()>& build) {
+    // Every read above checks its value's type first; should one slip, the document is refused with
+    // one error instead of the exception ending the process.
+    if (CatchingJsonErrors(error, build)) return true;
+    if (error.find(fileLabel) != 0) error = fileLabel + ": " + error;
+    built.clear();
+    roots.clear();
+    return false;
+}
+
+bool SceneBuilder::buildFromJson(const Json& doc, const std::string& fileLabel,
                                  std::vector<std::unique_ptr<GameObject>>& built, std::vector<GameObject*>& roots,
                                  std::string& error) {
     file_ = fileLabel;
@@ -226,6 +250,12 @@ bool SceneBuilder::BuildFromJson(const Json& doc, const std::string& fileLabel,
 }
 
 bool SceneBuilder::BuildTemplate(const std::string& name, std::vector<std::unique_ptr<GameObject>>& built,
+                                 std::vector<GameObject*>& roots, std::string& error) {
+    return guarded("templates/" + name + ".json", built, roots, error,
+                   [&] { return buildTemplate(name, built, roots, error); });
+}
+
+bool SceneBuilder::buildTemplate(const std::string& name, std::vector<std::unique_ptr<GameObject>>& built,
                                  std::vector<GameObject*>& roots, std::string& error) {
     if (!SafeContentName(name)) {
         error = "template name '" + name + "' is not a plain content name";
@@ -292,7 +322,8 @@ GameObject* SceneBuilder::buildObject(const Json& entryIn, GameObject* parent, u
         merged = std::move(tdoc["object"]);
         for (auto it = entryIn.begin(); it != entryIn.end(); ++it) {
             if (it.key() == "template" || it.key() == "overrides") continue;
-            if ((it.key() == "components" || it.key() == "children") && merged.contains(it.key()) && it.value().is_array()) {
+            if ((it.key() == "components" || it.key() == "children") && merged.contains(it.key()) &&
+                merged[it.key()].is_array() && it.value().is_array()) {
                 for (const auto& e : it.value()) merged[it.key()].push_back(e);
             } else {
                 merged[it.key()] = it.value();
@@ -347,8 +378,7 @@ bool SceneBuilder::applyObjectKeys(GameObject& o, const Json& entry, std::string
             if (!v.is_string()) return fail(key, "expected a text");
             o.tag_ = v.get<std::string>();
         } else if (key == "layer") {
-            if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) return fail(key, "expected a layer 0 to 31");
-            o.layer_ = v.get<int>();
+            if (!JsonToInt(v, o.layer_, 0, 31)) return fail(key, "expected a layer 0 to 31");
         } else if (key == "active") {
             if (!v.is_boolean()) return fail(key, "expected true or false");
             o.activeSelf_ = v.get<bool>();

@@ -30,8 +30,18 @@ public:
     // the objects kept across loads.
     bool BuildFromJson(const Json& doc, const std::string& fileLabel, std::vector<std::unique_ptr<GameObject>>& built,
                        std::vector<GameObject*>& roots, std::string& error);
+    // From the text of a scene file held in memory, read as BuildScene reads the file.
+    bool BuildFromText(std::string_view text, const std::string& fileLabel,
+                       std::vector<std::unique_ptr<GameObject>>& built, std::vector<GameObject*>& roots,
+                       std::string& error);
 
 private:
+    bool buildFromJson(const Json& doc, const std::string& fileLabel, std::vector<std::unique_ptr<GameObject>>& built,
+                       std::vector<GameObject*>& roots, std::string& error);
+    bool buildTemplate(const std::string& name, std::vector<std::unique_ptr<GameObject>>& built,
+                       std::vector<GameObject*>& roots, std::string& error);
+    bool guarded(const std::string& fileLabel, std::vector<std::unique_ptr<GameObject>>& built,
+                 std::vector<GameObject*>& roots, std::string& error, const std::function<bool()>& build);
     bool readFile(const std::string& file, Json& doc, std::string& error);
     // Objects are known by a hash of their path, made from their parent's as the tree is read, so no
     // object's full path is ever spelled out: a long name high in the tree costs its length once,

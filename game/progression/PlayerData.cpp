@@ -1,8 +1,10 @@
 #include "game/progression/PlayerData.h"
 
 #include <limits>
-#include <unordered_map>
 #include <vector>
+#include <unordered_map>
+
+#include "engine/core/json_read.h"
 
 namespace unseen {
 
@@ -44,79 +46,7 @@ bool PlayerData::ToJsonText(std::string& out, std::string& error) const {
 
 namespace {
 
-// Reads a JSON text into an ordered document as OrderedJson::parse does (a repeated key keeps its
-// first place and takes its last value; the same error texts), with each object's keys found through
-// a hash table while it is read instead of a walk over the keys read so far.
-class OrderedDocumentReader {
-public:
-    explicit OrderedDocumentReader(OrderedJson& root) : root_(root) {}
-    const std::string& error() const { return error_; }
-
-    bool null() { return place(OrderedJson(nullptr)); }
-    bool boolean(bool v) { return place(OrderedJson(v)); }
-    bool number_integer(OrderedJson::number_integer_t v) { return place(OrderedJson(v)); }
-    bool number_unsigned(OrderedJson::number_unsigned_t v) { return place(OrderedJson(v)); }
-    bool number_float(OrderedJson::number_float_t v, const std::string&) { return place(OrderedJson(v)); }
-    bool string(std::string& v) { return place(OrderedJson(std::move(v))); }
-    bool binary(OrderedJson::binary_t&) { return false; }  // never in a JSON text
-    bool start_object(std::size_t) { return open(OrderedJson::object()); }
-    bool key(std::string& k) {
-        key_ = std::move(k);
-        return true;
-    }
-    bool end_object() { return close(); }
-    bool start_array(std::size_t) { return open(OrderedJson::array()); }
-    bool end_array() { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-        error_ = e.what();
-        return false;
-    }
-
-private:
-    struct Open {
-        OrderedJson* value;
-        std::unordered_map<std::string, size_t> keys;  // objects: key -> place among the members
-    };
-
-    OrderedJson* put(OrderedJson&& v) {
-        if (open_.empty()) {
-            root_ = std::move(v);
-            return &root_;
-        }
-        Open& top = open_.back();
-        if (top.value->is_array()) {
-            auto& items = top.value->get_ref<OrderedJson::array_t&>();
-            items.push_back(std::move(v));
-            return &items.back();
-        }
-        OrderedMembers& members = MembersOf(*top.value);
-        auto [at, fresh] = top.keys.try_emplace(key_, members.size());
-        if (!fresh) {
-            members[at->second].second = std::move(v);
-            return &members[at->second].second;
-        }
-        members.emplace_back(std::move(key_), std::move(v));
-        return &members.back().second;
-    }
-    bool place(OrderedJson&& v) {
-        put(std::move(v));
-        return true;
-    }
-    bool open(OrderedJson&& container) {
-        // A container's parent grows only after the container is closed, so the pointer holds.
-        open_.push_back({put(std::move(container)), {}});
-        return true;
-    }
-    bool close() {
-        open_.pop_back();
-        return true;
-    }
-
-    OrderedJson& root_;
-    std::vector<Open> open_;
-    std::string key_;
-    std::string error_;
-};
+constexpr int kRecordDepth = 4;  // the record, its achievements, and room for a later field
 
 bool ReadBool(const OrderedJson& v, const std::string& where, bool& out, std::string& error) {
     if (!v.is_boolean()) {
@@ -144,11 +74,7 @@ bool ReadInt32(const OrderedJson& v, const std::string& where, int32_t& out, std
 
 bool PlayerData::FromJsonText(std::string_view text, PlayerData& out, std::string& error) {
     OrderedJson doc;
-    OrderedDocumentReader reader(doc);
-    if (!OrderedJson::sax_parse(text, &reader)) {
-        error = reader.error();
-        return false;
-    }
+    if (!ParseJsonText(text, doc, error, kRecordDepth)) return false;
     if (!doc.is_object()) {
         error = "the text is " + std::string(doc.type_name()) + ", not a record";
         return false;

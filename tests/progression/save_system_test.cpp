@@ -263,5 +263,18 @@ TEST_F(SaveSystemTest, FilePathIsFixedAtFirstUse) {
     EXPECT_FALSE(std::filesystem::exists(other.file("playerData.dat")));
 }
 
+TEST_F(SaveSystemTest, AHugeRecordIsLoggedOnlyInPart) {
+    // 50 MB in the field would be 50 MB of log; a few hundred kilobytes show the same.
+    std::string record = R"({"gameAchievements": {"Job": true}, "padding": ")" + std::string(300000, 'x') + "\"}";
+    writeSave(MakeSaveText(record));
+    auto loaded = SaveSystem::Load();
+    ASSERT_NE(loaded, nullptr);
+    auto info = log.texts(LogLevel::Info);
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_EQ(info[0].rfind("Los datos cargados son: {\"gameAchievements\": {\"Job\": true}, \"padding\": \"xxx", 0), 0u);
+    EXPECT_LE(info[0].size(), SaveSystem::kLoggedRecordBytes + 64);
+    EXPECT_TRUE(info[0].ends_with("..."));
+}
+
 }  // namespace
 }  // namespace unseen::test
