@@ -1,5 +1,6 @@
 // The level's story played by the bot from the title screen: each route ends with its achievement
-// unlocked in the saved record (and no other), and a log free of warnings and errors; the ninth
+// unlocked in the saved record (and no other; none for a route that refuses Walt's job), and a log
+// free of warnings and errors; the ninth
 // achievement played into a record holding the other eight completes it, and the title's gallery
 // then shows the level's concept art. The level started on its own (no title before it to make the
 // managers kept across loads) unlocks and saves the same way.
@@ -17,7 +18,7 @@ namespace {
 
 struct StoryRoute {
     const char* route;
-    const char* achievement;
+    const char* achievement;  // the one unlocked; "" for none
 };
 
 class StoryRouteTest : public ::testing::TestWithParam<StoryRoute> {};
@@ -68,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Level, StoryRouteTest,
                          ::testing::Values(StoryRoute{"ending_a", "EndingA"}, StoryRoute{"ending_b", "EndingB"}, StoryRoute{"ending_c", "EndingC"},
                                            StoryRoute{"caught", "Caught"}, StoryRoute{"feat_art", "ArtChallenge"},
                                            StoryRoute{"feat_cats", "Cats"}, StoryRoute{"feat_bombardiro", "Bombardiro"},
-                                           StoryRoute{"feat_job", "Job"}, StoryRoute{"feat_eight", "Eight"}),
+                                           StoryRoute{"feat_job", "Job"}, StoryRoute{"feat_eight", "Eight"},
+                                           StoryRoute{"lights_not_my_job", ""}),
                          [](const auto& info) { return std::string(info.param.route); });
 
 // The dialogue's unlock is a call on the achievements kept across loads: started without the title,
