@@ -20,6 +20,8 @@ PROP_DIR = "meshes/props"
 WALL_TEXTURE_SPAN = 2.0   # metres of wall one texture width covers
 FLOOR_TEXTURE_SPAN = 2.0  # metres of floor one texture covers
 GLASS_COLOUR = [0.75, 0.85, 0.9, 0.28]
+# A glass wall's single pane covers as its two faces (inside and out) did: 1 - (1 - 0.28)^2.
+GLASS_WALL_COLOUR = GLASS_COLOUR[:3] + [round(1 - (1 - GLASS_COLOUR[3]) ** 2, 4)]
 
 
 def r3(v):
@@ -145,7 +147,7 @@ def wall_top(building, storey_index):
     return storeys[storey_index]["y"] + storeys[storey_index]["height"]
 
 
-def build_walls(building, storey_index, rooms, exterior, windows, trim, colliders):
+def build_walls(building, storey_index, rooms, exterior, windows, trim, colliders, panes):
     storey = building["storeys"][storey_index]
     y0 = storey["y"]
     top = wall_top(building, storey_index)
@@ -190,7 +192,10 @@ def build_walls(building, storey_index, rooms, exterior, windows, trim, collider
             if opening:
                 c, w, sill, otop = opening
                 bands = ([(y0, y0 + sill)] if sill > 0 else []) + [(y0 + otop, top)]
-            for side in (1, -1):
+            # A glass wall is one pane in the wall's middle, seen from both sides: its two faces would
+            # be two blended layers over the whole view for the look of one (panes' colour is the
+            # two layers' together).
+            for side in ((1,) if glass_walls else (1, -1)):
                 probe = point(mid, y0 + 0.5, side * (h + 0.05))
                 room = next((r for r in rooms if r.contains(probe[0], probe[2], probe[1])), None)
                 outward = (0, 0, side) if axis == "x" else (side, 0, 0)
@@ -206,9 +211,10 @@ def build_walls(building, storey_index, rooms, exterior, windows, trim, collider
                         yb2 = yb
                         target = windows.get(None) if glass_walls else exterior
                         uvv = lambda y: -y / WALL_TEXTURE_SPAN
-                    if room and glass_walls:
-                        target = windows.get(room)
-                    pts = [point(s, yb2, side * h), point(e, yb2, side * h), point(e, ya, side * h), point(s, ya, side * h)]
+                    off = side * h
+                    if glass_walls:
+                        target, off = panes.get(room), 0.0
+                    pts = [point(s, yb2, off), point(e, yb2, off), point(e, ya, off), point(s, ya, off)]
                     uvs = [(s / WALL_TEXTURE_SPAN, uvv(yb2)), (e / WALL_TEXTURE_SPAN, uvv(yb2)),
                            (e / WALL_TEXTURE_SPAN, uvv(ya)), (s / WALL_TEXTURE_SPAN, uvv(ya))]
                     target.quad(*pts, uvs, normal=outward)
@@ -479,6 +485,7 @@ def build_building(w, zones, building):
     multi = len(building["storeys"]) > 1 or len(building["storeys"][0]["rooms"]) > 1
     exterior = Mesh()
     windows, trim = ByRoom(single=building.get("glass", False)), ByRoom(single=building.get("glass", False))
+    panes = ByRoom(single=True)  # glass walls
     colliders = []
     storey_objects = []
     all_rooms = []
@@ -486,7 +493,7 @@ def build_building(w, zones, building):
         rooms = [Room(building, storey, n, plan, multi) for n, plan in storey["rooms"].items()]
         rooms_below = [r for r in all_rooms if r.storey is building["storeys"][si - 1]] if si > 0 else []
         all_rooms += rooms
-        build_walls(building, si, rooms, exterior, windows, trim, colliders)
+        build_walls(building, si, rooms, exterior, windows, trim, colliders, panes)
         record_openings(zones, building, si, rooms, rooms_below)
         room_objects = []
         for room in rooms:
@@ -553,7 +560,8 @@ def build_building(w, zones, building):
                         "components": [renderer(w.mesh(roof_inner, slug + "_roof_inside"), building["roof"]["inside"])]})
     # Window frames and glass face a room on one side and the yard on the other.
     for name, meshes, suffix, texture, colour in (("WindowFrames", trim, "_window_frames", "props_atlas", (1, 1, 1, 1)),
-                                                  ("Glass", windows, "_glass", "glass", GLASS_COLOUR)):
+                                                  ("Glass", windows, "_glass", "glass", GLASS_COLOUR),
+                                                  ("GlassWalls", panes, "_glass_walls", "glass", GLASS_WALL_COLOUR)):
         parts = [(room_name, mesh) for room_name, mesh in sorted(meshes.meshes.items(), key=lambda kv: kv[0] or "")
                  if not mesh.empty()]
         by_name = {r.name: r for r in all_rooms}
