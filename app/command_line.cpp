@@ -21,6 +21,8 @@ const char* UsageText() {
            "  --fullscreen           run full screen\n"
            "  --resolution WxH       window or screen size, e.g. 1280x720\n"
            "  --screenshot FILE.png  save the last frame as a PNG (with --frames)\n"
+           "  --random-input SEED    play random input from every device (a soak); scenes reload now and then\n"
+           "  --random-scenes A,B    the scenes --random-input reloads (default: the one being played)\n"
            "  --mobile               behave as on a phone (touch controls, phone settings)\n"
            "  --language NAME        the device language to report (e.g. Japanese)\n"
            "  --help                 show this text\n";
@@ -90,6 +92,26 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
             if (!value(out.recordFile)) return false;
         } else if (a == "--bot") {
             if (!value(out.botRoute)) return false;
+        } else if (a == "--random-input") {
+            long seed = 0;
+            if (!value(v) || !ParseLong(v, seed) || seed < 0 || seed > 0xffffffffL) {
+                error = "--random-input needs a seed, a whole number 0 or more";
+                return false;
+            }
+            out.randomInputSeed = seed;
+        } else if (a == "--random-scenes") {
+            if (!value(v)) return false;
+            out.randomScenes.clear();
+            for (size_t start = 0; start <= v.size();) {
+                size_t comma = v.find(',', start);
+                if (comma == std::string::npos) comma = v.size();
+                if (comma > start) out.randomScenes.push_back(v.substr(start, comma - start));
+                start = comma + 1;
+            }
+            if (out.randomScenes.empty()) {
+                error = "--random-scenes needs scene names separated by commas";
+                return false;
+            }
         } else if (a == "--screenshot") {
             if (!value(out.config.screenshotPath)) return false;
         } else if (a == "--language") {

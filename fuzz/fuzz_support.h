@@ -1,0 +1,30 @@
+#pragma once
+// What every fuzz target shares: quiet logs, a private scratch folder, and a content folder that is
+// the real one except for the files a target writes into it.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace unseen::fuzz {
+
+// The bytes libFuzzer (or the standalone driver) hands a target, as text.
+inline std::string_view AsText(const uint8_t* data, size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+// Turns the console log off once: loaders log every refusal, and a fuzzer refuses thousands a second.
+void QuietLogs();
+
+// A folder of this process's own under the temp folder, made on first use and removed at exit.
+const std::string& ScratchFolder();
+
+// A content folder under ScratchFolder: links to each entry of the real content folder, except
+// that `ownFolder` (e.g. "scenes") is a real folder, so a target can write its file there and load
+// it by its content path while templates, clips and sounds resolve as in the game.
+const std::string& ContentFolder(const std::string& ownFolder);
+
+// Writes `bytes` to `path` (replacing it); false when it cannot.
+bool WriteFile(const std::string& path, std::string_view bytes);
+
+}  // namespace unseen::fuzz
