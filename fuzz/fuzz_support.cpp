@@ -28,13 +28,15 @@ void RemoveScratch() {
 }  // namespace
 
 const std::string& ScratchFolder() {
-    static const std::string path = [] {
+    // Never destroyed: the removal at exit still needs the name.
+    static const std::string& path = *new std::string([] {
         std::string pattern = (fs::temp_directory_path() / "unseen-fuzz-XXXXXX").string();
         std::string made = mkdtemp(pattern.data()) ? pattern : std::string();
         if (made.empty()) std::abort();  // a target without its folder would test nothing
-        std::atexit(RemoveScratch);
         return made;
-    }();
+    }());
+    static const bool removeAtExit = (std::atexit(RemoveScratch), true);
+    (void)removeAtExit;
     return path;
 }
 
