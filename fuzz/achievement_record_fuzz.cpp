@@ -5,7 +5,7 @@
 using namespace unseen;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::QuietLogs();
+    fuzz::Prepare();
     static const std::string path = fuzz::ScratchFolder() + "/local_achievements.json";
     if (!fuzz::WriteFile(path, fuzz::AsText(data, size))) return 0;
     std::vector<std::string> unlocked;

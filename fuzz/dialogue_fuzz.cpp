@@ -6,7 +6,7 @@
 using namespace unseen;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::QuietLogs();
+    fuzz::Prepare();
     static const std::string content = fuzz::ContentFolder("dialogues");
     if (!fuzz::WriteFile(content + "/dialogues/fuzz.json", fuzz::AsText(data, size))) return 0;
     AssetStore assets(content);

@@ -7,14 +7,22 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/platform/folders.h"
 
 namespace unseen::fuzz {
 
 namespace fs = std::filesystem;
 
-void QuietLogs() {
+namespace {
+std::string ContentFolderRoot() { return ScratchFolder() + "/content"; }
+}  // namespace
+
+void Prepare() {
     static bool done = [] {
         Log::SetConsoleEnabled(false);
+        AppFolders::Set(ScratchFolder() + "/data", ScratchFolder() + "/config", ContentFolderRoot());
+        fs::create_directories(ScratchFolder() + "/data");
+        fs::create_directories(ScratchFolder() + "/config");
         return true;
     }();
     (void)done;
@@ -42,7 +50,7 @@ const std::string& ScratchFolder() {
 
 const std::string& ContentFolder(const std::string& ownFolder) {
     static const std::string root = [&] {
-        std::string dir = ScratchFolder() + "/content";
+        std::string dir = ContentFolderRoot();
         fs::create_directories(dir + "/" + ownFolder);
         for (const fs::directory_entry& entry : fs::directory_iterator(UNSEEN_FUZZ_CONTENT_DIR)) {
             std::string name = entry.path().filename().string();

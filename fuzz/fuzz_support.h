@@ -13,8 +13,10 @@ inline std::string_view AsText(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// Turns the console log off once: loaders log every refusal, and a fuzzer refuses thousands a second.
-void QuietLogs();
+// Once per process: turns the console log off (loaders log every refusal, and a fuzzer makes
+// thousands a second) and points the data and configuration folders into ScratchFolder, so nothing
+// a target loads reads or writes the player's own save file or preferences.
+void Prepare();
 
 // A folder of this process's own under the temp folder, made on first use and removed at exit.
 const std::string& ScratchFolder();

@@ -5,7 +5,7 @@
 using namespace unseen;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::QuietLogs();
+    fuzz::Prepare();
     std::string error;
     auto asset = ReadActionDocument(std::string(fuzz::AsText(data, size)), "input/fuzz.json", error);
     (void)asset;

@@ -1,7 +1,6 @@
 // The save file's decoder. The first byte picks what the rest is: even, the file's bytes as they
 // lie on disk (Base64, initialization vector, cipher); odd, the record's text, enciphered here with
 // the game's key so the fuzzer reaches the record reader behind the cipher.
-#include "engine/platform/folders.h"
 #include "fuzz/fuzz_support.h"
 #include "game/progression/SaveSystem.h"
 #include "game/progression/save_crypto.h"
@@ -9,13 +8,7 @@
 using namespace unseen;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::QuietLogs();
-    static const bool folders = [] {
-        AppFolders::Set(fuzz::ScratchFolder(), fuzz::ScratchFolder(), fuzz::ScratchFolder());
-        SaveSystem::ResetFilePathForTests();
-        return true;
-    }();
-    (void)folders;
+    fuzz::Prepare();
     if (size == 0) return 0;
     std::string_view body = fuzz::AsText(data + 1, size - 1);
     std::string file(body);

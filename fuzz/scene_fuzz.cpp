@@ -9,7 +9,7 @@
 using namespace unseen;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::QuietLogs();
+    fuzz::Prepare();
     const TypeRegistry& registry = fuzz::AllTypes();
     static const std::string content = fuzz::ContentFolder("scenes");
     if (!fuzz::WriteFile(content + "/scenes/fuzz.json", fuzz::AsText(data, size))) return 0;

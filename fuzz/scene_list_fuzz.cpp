@@ -5,7 +5,7 @@
 using namespace unseen;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::QuietLogs();
+    fuzz::Prepare();
     static const std::string path = fuzz::ScratchFolder() + "/index.json";
     if (!fuzz::WriteFile(path, fuzz::AsText(data, size))) return 0;
     SceneList list;

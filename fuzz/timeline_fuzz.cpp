@@ -8,7 +8,7 @@
 using namespace unseen;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::QuietLogs();
+    fuzz::Prepare();
     const TypeRegistry& registry = fuzz::AllTypes();
     static const std::string content = fuzz::ContentFolder("timelines");
     if (!fuzz::WriteFile(content + "/timelines/fuzz.timeline.json", fuzz::AsText(data, size))) return 0;
