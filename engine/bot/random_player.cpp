@@ -1,5 +1,6 @@
 #include "engine/bot/random_player.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace unseen {
 
@@ -37,6 +40,13 @@ long RandomPlayer::ResidentKiB() {
     int read = std::fscanf(f, "%ld %ld", &pages, &resident);
     std::fclose(f);
     return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+long RandomPlayer::HeapInUseKiB() {
+    // AddressSanitizer's allocator replaces malloc's and answers for itself.
+    if (__sanitizer_get_current_allocated_bytes) return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+    struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
 void RandomPlayer::send(ScriptedDeviceEvent& event) {
@@ -198,21 +208,26 @@ void RandomPlayer::OnFrame(FramePhase phase, World& world) {
     maybeReload();
     if (simulated_ >= nextMinute_ * 60.0) {
         long kib = ResidentKiB();
-        if (warmUpKiB_ == 0 && simulated_ >= settings_.warmUp) warmUpKiB_ = kib;
+        if (warmUpKiB_ == 0 && simulated_ >= settings_.warmUp) {
+            warmUpKiB_ = kib;
+            warmUpHeapKiB_ = HeapInUseKiB();
+        }
         Log::Info("Random input: minute " + std::to_string(nextMinute_) + ", resident memory " + std::to_string(kib) +
-                  " KiB");
+                  " KiB, heap in use " + std::to_string(HeapInUseKiB()) + " KiB");
         ++nextMinute_;
     }
 }
 
 void RandomPlayer::OnRunEnded() {
     long end = ResidentKiB();
+    long heap = HeapInUseKiB();
     std::string warm = warmUpKiB_ ? std::to_string(warmUpKiB_) + " KiB" : std::string("not reached");
     std::string growth = warmUpKiB_ ? ", growth " + std::to_string(end - warmUpKiB_) + " KiB" : std::string();
     Log::Info("Random input: " + std::to_string(frames_) + " frames, " + std::to_string(static_cast<long>(simulated_)) +
               " s simulated, " + std::to_string(events_) + " device events, " + std::to_string(sceneLoads_) +
               " scene loads; resident memory after warm-up " + warm + ", at the end " + std::to_string(end) +
-              " KiB" + growth);
+              " KiB" + growth + "; heap in use after warm-up " + std::to_string(warmUpHeapKiB_) + " KiB, at the end " +
+              std::to_string(heap) + " KiB");
 }
 
 }  // namespace unseen

@@ -5,7 +5,8 @@
 // so menus, conversations and scene changes are all driven the way an impatient player would.
 //
 // Every simulated minute it logs one line with the resident memory; the run's end logs the figures
-// a soak is judged by (tools/soak): frames, simulated seconds, memory after warm-up and at the end.
+// a soak is judged by (tools/soak): frames, simulated seconds, memory after warm-up (twenty simulated minutes: both scenes loaded
+// many times, every cache filled) and at the end.
 #include <random>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ struct RandomPlayerSettings {
     unsigned seed = 1;
     std::vector<std::string> scenes;  // reloads pick one of these; empty: the scene being played
     double reloadEvery = 60;          // mean simulated seconds between scene reloads
-    double warmUp = 600;              // simulated seconds before the memory baseline is taken
+    double warmUp = 1200;             // simulated seconds before the memory baseline is taken
 };
 
 class RandomPlayer : public FrameSystem {
@@ -43,6 +44,9 @@ public:
 
     // This process's resident memory in KiB (0 where it cannot be read).
     static long ResidentKiB();
+    // What the allocator holds for live blocks, in KiB (0 where the allocator cannot say, as under
+    // AddressSanitizer): growth here is memory kept, not pages the allocator has yet to give back.
+    static long HeapInUseKiB();
 
 private:
     void send(ScriptedDeviceEvent& event);
@@ -63,7 +67,7 @@ private:
     long frames_ = 0, events_ = 0, sceneLoads_ = 0;
     double nextReload_ = 0;
     int nextMinute_ = 1;
-    long warmUpKiB_ = 0;
+    long warmUpKiB_ = 0, warmUpHeapKiB_ = 0;
     double simulated_ = 0;
 
     // what is held down, so it can be let go
