@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 
 #include "app/modules.h"
@@ -25,22 +26,39 @@ std::string FindRouteFile(const std::string& given, const AssetStore& assets) {
         if (given.find("..") == std::string::npos && FileExists(assets.fullPath(candidate))) return assets.fullPath(candidate);
     return given;
 }
+
+// The scene list, one "index name" line each, for --list-scenes.
+int ListScenes(const std::string& contentDir) {
+    SceneList list;
+    std::string error;
+    if (!list.LoadFromFile(contentDir + "/scenes/index.json", error)) {
+        Log::Error(error);
+        return kExitBadArgumentsOrContent;
+    }
+    for (int i = 0; i < list.size(); ++i) std::printf("%d %s\n", i, list.At(i)->name.c_str());
+    return kExitPlayed;
+}
 }  // namespace
 
 int RunApplication(const AppOptions& options) {
     Log::SetConsoleLevel(options.logLevel);
     AppConfig config = options.config;
-    if (config.contentDir.empty()) config.contentDir = AppFolders::FindContentFolder("/proc/self/exe", UNSEEN_SOURCE_CONTENT_DIR);
+    std::string error;
+    if (config.contentDir.empty() &&
+        !AppFolders::FindContentFolder("/proc/self/exe", UNSEEN_BUILD_DIR, UNSEEN_SOURCE_CONTENT_DIR, config.contentDir, error)) {
+        Log::Error(error);
+        return kExitBadArgumentsOrContent;
+    }
+    if (options.listScenes) return ListScenes(config.contentDir);
     if (config.dataDir.empty()) {
         config.dataDir = AppFolders::DefaultPersistentDataPath();
         if (config.configDir.empty()) config.configDir = AppFolders::DefaultConfigPath();
     } else if (config.configDir.empty()) {
         config.configDir = config.dataDir;
     }
-    std::string error;
     if (!EnsureDirectory(config.dataDir, &error) || !EnsureDirectory(config.configDir, &error)) {
         Log::Error(error);
-        return 1;
+        return kExitBadArgumentsOrContent;
     }
 
     TypeRegistry registry;
@@ -51,13 +69,18 @@ int RunApplication(const AppOptions& options) {
     world->time().fixedDeltaTime = config.fixedDt;
     if (!world->sceneList().LoadFromFile(assets.fullPath("scenes/index.json"), error)) {
         Log::Error(error);
-        return 1;
+        return kExitBadArgumentsOrContent;
     }
     InstallModules(*modules);
+    if (!modules->startFailure().empty()) {
+        Log::Error(modules->startFailure());
+        ShutDown(modules, world);
+        return kExitCannotStart;
+    }
 
     ScriptedInput script;
     if (!options.inputFile.empty()) {
-        if (!script.Load(options.inputFile)) return 1;
+        if (!script.Load(options.inputFile)) return kExitBadArgumentsOrContent;
         world->AddSystem(FramePhase::Input, &script, -500);
     }
 
@@ -67,7 +90,7 @@ int RunApplication(const AppOptions& options) {
         BotRoute route;
         if (!LoadBotRoute(FindRouteFile(options.botRoute, assets), route, error)) {
             Log::Error(error);
-            return 1;
+            return kExitBadArgumentsOrContent;
         }
         if (scene.empty()) scene = route.scene;
         bot = std::make_unique<BotPlayer>(*world, std::move(route));
@@ -91,7 +114,7 @@ int RunApplication(const AppOptions& options) {
     if (scene.empty()) scene = "0";
     if (!world->LoadSceneNow(scene, &error)) {
         if (recorder) input->devices().SetWriteListener(nullptr);
-        return 1;
+        return kExitBadArgumentsOrContent;
     }
 
     using Clock = std::chrono::steady_clock;
@@ -117,14 +140,14 @@ int RunApplication(const AppOptions& options) {
     int status = 0;
     if (bot) {
         bot->OnRunEnded();
-        if (bot->outcome() != BotPlayer::Outcome::Succeeded) status = 3;
+        if (bot->outcome() != BotPlayer::Outcome::Succeeded) status = kExitBotStepFailed;
         world->RemoveSystem(bot.get());
     }
     if (recorder) {
         input->devices().SetWriteListener(nullptr);
         if (!recorder->Write(options.recordFile, config.fixedDt, world->activeScene()->name(), error)) {
             Log::Error(error);
-            status = status ? status : 1;
+            status = status ? status : kExitBadArgumentsOrContent;
         } else {
             Log::Info("Recorded " + std::to_string(recorder->events().size()) + " input events to " + options.recordFile);
         }
@@ -133,7 +156,7 @@ int RunApplication(const AppOptions& options) {
         std::string text = world->Dump().dump(2);
         if (!WriteFileAtomic(options.dumpFile, text, &error)) {
             Log::Error("Cannot write the dump: " + error);
-            status = 1;
+            status = kExitBadArgumentsOrContent;
         }
     }
     world->RemoveSystem(&script);

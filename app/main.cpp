@@ -9,12 +9,16 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ParseCommandLine(args, options, error)) {
         Log::Error(error);
-        std::fputs(UsageText(), stderr);
-        return 2;
+        std::fputs("Try 'unseen --help'.\n", stderr);
+        return kExitBadArgumentsOrContent;
     }
     if (options.help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
+        std::fputs(UsageText().c_str(), stdout);
+        return kExitPlayed;
+    }
+    if (options.version) {
+        std::fputs(VersionText().c_str(), stdout);
+        return kExitPlayed;
     }
     return RunApplication(options);
 }

@@ -38,6 +38,7 @@ void RegisterAllTypes(TypeRegistry& registry) {
 void InstallModules(ModuleContext& context) {
     InstallPlatform(context);
     InstallRender(context);
+    if (!context.startFailure().empty()) return;  // no window or no OpenGL: the game exits
     InstallPhysics(context);
     InstallNavigation(context);
     InstallAnim(context);

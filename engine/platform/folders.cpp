@@ -1,5 +1,6 @@
 #include "engine/platform/folders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -37,15 +38,39 @@ std::string AppFolders::DefaultConfigPath() {
     return (x && *x ? std::string(x) : Home() + "/.config") + "/unseen";
 }
 
-std::string AppFolders::FindContentFolder(const std::string& executablePath, const std::string& sourceContentDir) {
+namespace {
+bool IsInside(const std::filesystem::path& path, std::filesystem::path folder) {
+    if (!folder.has_filename()) folder = folder.parent_path();  // "build/" names the same folder as "build"
+    if (folder.empty()) return false;
+    auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return f == folder.end();
+}
+}  // namespace
+
+bool AppFolders::FindContentFolder(const std::string& executablePath, const std::string& buildDir,
+                                   const std::string& sourceContentDir, std::string& folder, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path exe = fs::weakly_canonical(executablePath, ec);
-    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (fs::is_regular_file(dir / "content" / "scenes" / "index.json", ec)) return (dir / "content").string();
-        if (dir == dir.root_path()) break;
+    fs::path installed = exe.parent_path().parent_path() / "share" / "unseen" / "content";
+    fs::path chosen;
+    if (fs::is_directory(installed, ec)) {
+        chosen = installed;
+    } else if (!buildDir.empty() && IsInside(exe, fs::weakly_canonical(buildDir, ec))) {
+        chosen = sourceContentDir;
+    } else {
+        error = "Cannot find the game's content: " + installed.string() + " does not exist and " + exe.string() +
+                " is not in the build tree it was built in (" + buildDir + ")";
+        return false;
     }
-    return sourceContentDir;
+    fs::path list = chosen / "scenes" / "index.json";
+    if (!fs::is_regular_file(list, ec)) {
+        error = "The scene list " + list.string() + " is missing: the content folder " + chosen.string() +
+                " is incomplete" + (chosen == installed ? " (reinstall the game)" : "");
+        return false;
+    }
+    folder = chosen.string();
+    return true;
 }
 
 }  // namespace unseen

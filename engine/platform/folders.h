@@ -17,8 +17,12 @@ public:
     static std::string DefaultPersistentDataPath();
     // $XDG_CONFIG_HOME/unseen, else ~/.config/unseen.
     static std::string DefaultConfigPath();
-    // content/ next to the executable, else the source tree's content/.
-    static std::string FindContentFolder(const std::string& executablePath, const std::string& sourceContentDir);
+    // The content of the game run from `executablePath`, in this order: <exe dir>/../share/unseen/content
+    // (an installed game); else, when the executable lies in the build tree `buildDir`, the source
+    // tree's `sourceContentDir`. The folder chosen must hold its scene list: a damaged install never
+    // falls back to another tree. False with one message naming what is missing.
+    static bool FindContentFolder(const std::string& executablePath, const std::string& buildDir,
+                                  const std::string& sourceContentDir, std::string& folder, std::string& error);
 };
 
 }  // namespace unseen

@@ -2,6 +2,7 @@
 // Handed to each module's install function: the world, the command line, and a keeper that owns the
 // module's servers until shutdown (destroyed in reverse order of installation).
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -25,11 +26,19 @@ public:
         return raw;
     }
 
+    // A server the game cannot run without (the window, OpenGL) did not start: one line saying what
+    // is missing. The first failure is kept; the application reports it and exits.
+    void FailToStart(std::string what) {
+        if (startFailure_.empty()) startFailure_ = std::move(what);
+    }
+    const std::string& startFailure() const { return startFailure_; }
+
     World& world;
     const AppConfig& config;
 
 private:
     std::vector<std::shared_ptr<void>> kept_;
+    std::string startFailure_;
 };
 
 // Shutdown order: objects first (the servers they call still exist), then the servers (the world they

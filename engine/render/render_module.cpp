@@ -24,9 +24,10 @@ void InstallRender(ModuleContext& context) {
     std::string language = context.config.systemLanguage;
     if (language.empty() && !LocaleFromEnvironment().empty())
         language = before ? before->systemLanguage() : SystemLanguageFromEnvironment();
-    std::unique_ptr<SdlWindow> opened = SdlWindow::Open(world, context.config, language);
+    std::string error;
+    std::unique_ptr<SdlWindow> opened = SdlWindow::Open(world, context.config, language, &error);
     if (!opened) {
-        Log::Warning("Running without a window: nothing is drawn");
+        context.FailToStart(error);
         return;
     }
     SdlWindow* window = context.Keep(std::move(opened));
@@ -37,10 +38,9 @@ void InstallRender(ModuleContext& context) {
 
     world.assets().RegisterLoader<Texture>(&Texture::Load);
     world.assets().RegisterLoader<MeshAsset>(&MeshAsset::Load);
-    std::string error;
     std::unique_ptr<GlRenderer> made = GlRenderer::Create(world, window, error);
     if (!made) {
-        Log::Error("Cannot start the renderer: " + error);
+        context.FailToStart("Cannot start the renderer: " + error);
         return;
     }
     GlRenderer* renderer = context.Keep(std::move(made));

@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -35,15 +38,41 @@ std::string PreferredLanguageFromSdl() {
     return language;
 }
 
+// The current context's GL_VERSION text, e.g. "3.3 (Core Profile) Mesa 22.3.6".
+std::string ContextVersion() {
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = get ? get(0x1F02 /* GL_VERSION */) : nullptr;
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(World& world, bool mobile, std::string language)
     : world_(world), mobile_(mobile), language_(std::move(language)), frameStart_(std::chrono::steady_clock::now()) {}
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(World& world, const AppConfig& config, const std::string& systemLanguage) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log::Error(std::string("Cannot open the window (no display?): ") + SDL_GetError() + "; run with --headless");
+std::unique_ptr<SdlWindow> SdlWindow::Open(World& world, const AppConfig& config, const std::string& systemLanguage,
+                                           std::string* error) {
+    auto fail = [&](std::string what) -> std::unique_ptr<SdlWindow> {
+        if (error) *error = std::move(what);
+        else Log::Error(what);
         return nullptr;
+    };
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    bool noDisplay = !(display && *display) && !(wayland && *wayland) && !driverChosen;
+    const char* kRunHeadless = "; run with --headless to play without one";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("Cannot open the window: ") +
+                    (noDisplay ? "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)" : SDL_GetError()) + kRunHeadless);
+    // Without a display SDL settles for its invisible offscreen driver: a game nobody can see. Only
+    // an explicit SDL_VIDEODRIVER may choose it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverChosen && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return fail(std::string("Cannot open the window: no display") +
+                    (noDisplay ? " (neither DISPLAY nor WAYLAND_DISPLAY is set)" : " (the display cannot be reached)") + kRunHeadless);
     }
     std::string language = systemLanguage;
     if (language.empty()) language = PreferredLanguageFromSdl();
@@ -59,18 +88,17 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(World& world, const AppConfig& config
     w->mode_ = config.fullscreenRequested ? FullScreenMode::FullScreenWindow : FullScreenMode::Windowed;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | FullscreenFlags(w->mode_);
     w->window_ = SDL_CreateWindow("Unseen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (!w->window_) {
-        Log::Error(std::string("Cannot create the window: ") + SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return nullptr;
-    }
+    if (!w->window_) return fail(std::string("Cannot create the window: ") + SDL_GetError());
     w->context_ = SDL_GL_CreateContext(w->window_);
-    if (!w->context_) {
-        Log::Error(std::string("Cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
-        SDL_DestroyWindow(w->window_);
-        w->window_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return nullptr;
+    // SDL reports the version asked for; the context's own version string says what was made.
+    std::string version = w->context_ ? ContextVersion() : std::string();
+    int major = 0, minor = 0;
+    size_t digit = version.find_first_of("0123456789");
+    if (digit != std::string::npos) std::sscanf(version.c_str() + digit, "%d.%d", &major, &minor);
+    if (!w->context_ || major * 100 + minor < 303) {
+        std::string offered = w->context_ ? "the driver offers " + (version.empty() ? "no version" : version) : std::string(SDL_GetError());
+        return fail("Cannot start OpenGL: the game needs OpenGL 3.3 (core profile) and the graphics driver does not offer it (" +
+                    offered + ")");
     }
     w->current_ = {width, height, 60};
     SDL_DisplayMode dm;

@@ -21,9 +21,11 @@ class SdlWindow : public Screen, public FrameSystem {
 public:
     static constexpr int kPollOrder = -1000;  // before every input reader
 
-    // Opens the window and its GL context; null with one logged error when there is no display. An
+    // Opens the window and its GL context; null when there is no display, no window or no OpenGL 3.3
+    // core context, with one line saying what is missing: in `error` when given, else logged. An
     // empty `systemLanguage` is taken from the platform's preferred locales (English when none).
-    static std::unique_ptr<SdlWindow> Open(World& world, const AppConfig& config, const std::string& systemLanguage);
+    static std::unique_ptr<SdlWindow> Open(World& world, const AppConfig& config, const std::string& systemLanguage,
+                                           std::string* error = nullptr);
     ~SdlWindow() override;
 
     SdlEventHub& events() { return hub_; }

@@ -14,9 +14,10 @@ struct RunResult {
     std::string output;
 };
 
-inline RunResult RunGame(const std::string& args) {
+// Runs a shell command line (stderr joined to stdout).
+inline RunResult RunCommand(const std::string& commandLine) {
     RunResult r;
-    std::string command = std::string(UNSEEN_EXECUTABLE) + " " + args + " 2>&1";
+    std::string command = commandLine + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     char buffer[4096];
@@ -26,6 +27,10 @@ inline RunResult RunGame(const std::string& args) {
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return r;
 }
+
+#ifdef UNSEEN_EXECUTABLE
+inline RunResult RunGame(const std::string& args) { return RunCommand(std::string(UNSEEN_EXECUTABLE) + " " + args); }
+#endif
 
 // The object at `path` in a --dump file, or null.
 inline nlohmann::json FindObject(const nlohmann::json& dump, const std::string& path) {
