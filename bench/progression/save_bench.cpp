@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/platform/folders.h"
@@ -43,6 +44,36 @@ void BM_Load(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(SaveSystem::Load());
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
+
+// A record holding many achievement keys (a hand-edited or hostile file): reading it into the
+// record and writing it back should grow with the key count, not with its square.
+std::string RecordWithKeys(long keys) {
+    std::string text = "{\"gameAchievements\": {";
+    for (long i = 0; i < keys; ++i) text += (i ? ", \"Key" : "\"Key") + std::to_string(i) + "\": true";
+    return text + "}, \"saveDataVersion\": 2}";
+}
+
+void BM_ReadRecordWithManyKeys(benchmark::State& state) {
+    const std::string text = RecordWithKeys(state.range(0));
+    for (auto _ : state) {
+        PlayerData record;
+        std::string error;
+        if (!PlayerData::FromJsonText(text, record, error)) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(record);
+    }
+}
+BENCHMARK(BM_ReadRecordWithManyKeys)->Arg(20000)->Arg(80000)->Arg(160000)->Unit(benchmark::kMillisecond);
+
+void BM_WriteRecordWithManyKeys(benchmark::State& state) {
+    PlayerData record;
+    std::string error, text;
+    if (!PlayerData::FromJsonText(RecordWithKeys(state.range(0)), record, error)) state.SkipWithError(error.c_str());
+    for (auto _ : state) {
+        if (!record.ToJsonText(text, error)) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_WriteRecordWithManyKeys)->Arg(20000)->Arg(160000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,24 +1,9 @@
 #include "engine/anim/anim_file.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace unseen {
 
 bool ReadAnimJsonFile(const std::string& fullPath, Json& doc, std::string& error) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        doc = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        error = e.what();
-        return false;
-    }
+    if (!ReadJsonFile(fullPath, doc, error)) return false;
     if (!doc.is_object()) {
         error = "the top level must be an object";
         return false;
@@ -37,7 +22,10 @@ bool ReadOptionalNumber(const Json& obj, const char* key, const std::string& pla
         error = At(place, key) + ": expected a number, got " + std::string(JsonTypeName(*it));
         return false;
     }
-    out = it->get<float>();
+    if (!JsonToFloat(*it, out)) {
+        error = At(place, key) + ": " + it->dump() + " is beyond the float range";
+        return false;
+    }
     return true;
 }
 
@@ -74,9 +62,12 @@ bool ReadRequiredText(const Json& obj, const char* key, const std::string& place
 bool CallArgFromJson(const Json& v, const std::string& place, CallArg& out, std::string& error) {
     if (v.is_null()) out = CallArg();
     else if (v.is_boolean()) out = CallArg(v.get<bool>());
-    else if (v.is_number_integer()) out = CallArg(v.get<int>());
-    else if (v.is_number()) out = CallArg(v.get<float>());
-    else if (v.is_string()) out = CallArg(v.get<std::string>());
+    else if (int i = 0; v.is_number_integer() && JsonToInt(v, i)) out = CallArg(i);
+    else if (float f = 0; v.is_number() && JsonToFloat(v, f)) out = CallArg(f);
+    else if (v.is_number()) {
+        error = place + ": " + v.dump() + " is beyond the float range";
+        return false;
+    } else if (v.is_string()) out = CallArg(v.get<std::string>());
     else {
         error = place + ": expected a bool, a number or a text, got " + std::string(JsonTypeName(v));
         return false;

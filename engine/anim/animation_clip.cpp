@@ -74,15 +74,18 @@ bool ReadKeyValue(const Json& v, AnimationCurve& c, bool first, std::array<float
         out[0] = v.get<bool>() ? 1.0f : 0.0f;
     } else if (v.is_number()) {
         count = 1;
-        out[0] = v.get<float>();
+        if (!JsonToFloat(v, out[0])) {
+            error = place + ": " + v.dump() + " is beyond the float range";
+            return false;
+        }
     } else if (v.is_array() && !v.empty() && v.size() <= 4) {
         count = static_cast<int>(v.size());
         for (int i = 0; i < count; ++i) {
-            if (!v[i].is_number()) {
-                error = place + "[" + std::to_string(i) + "]: expected a number, got " + std::string(JsonTypeName(v[i]));
+            if (!JsonToFloat(v[i], out[i])) {
+                error = place + "[" + std::to_string(i) + "]: expected a number within the float range, got " +
+                        (v[i].is_number() ? v[i].dump() : std::string(JsonTypeName(v[i])));
                 return false;
             }
-            out[i] = v[i].get<float>();
         }
     } else {
         error = place + ": expected a number, true/false or a list of 1 to 4 numbers, got " + std::string(JsonTypeName(v));
@@ -231,7 +234,7 @@ std::shared_ptr<AnimationClip> LoadAnimationClipFile(const std::string& fullPath
     auto clip = std::make_shared<AnimationClip>();
     Json doc;
     std::string error;
-    if (!ReadAnimJsonFile(fullPath, doc, error) || !ParseAnimationClip(doc, *clip, error)) {
+    if (!ReadAnimJsonFile(fullPath, doc, error) || !CatchingJsonErrors(error, [&] { return ParseAnimationClip(doc, *clip, error); })) {
         Log::Error("Animation clip " + fullPath + ": " + error + "; the clip is left empty");
         clip = std::make_shared<AnimationClip>();  // nothing half-read survives
     }

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/dialogue/dialogue_runtime.h"
 #include "engine/input/input_system.h"
 
 namespace unseen {
@@ -66,8 +67,12 @@ Vec3 BotPlayer::playerPosition() {
 }
 
 BotPlayer::Look BotPlayer::currentLook() {
-    if (!camera_) camera_ = world_.FindWithTag("MainCamera");
-    GameObject* view = camera_ ? camera_.get() : player();
+    // The player's own view (its camera target) rather than the rendered camera: a story beat's
+    // camera may look elsewhere while the mouse still turns the player.
+    if (!view_)
+        if (GameObject* p = player()) view_ = p->FindChild(kViewChild);
+    if (!view_ && !camera_) camera_ = world_.FindWithTag("MainCamera");
+    GameObject* view = view_ ? view_.get() : camera_ ? camera_.get() : player();
     Look look;
     if (!view) return look;
     Vec3 f = view->transform().forward();
@@ -145,6 +150,7 @@ void BotPlayer::OnFrame(FramePhase phase, World&) {
             if (phase_ == 0) tapKey(route_.keys.interact);
             done = ++phase_ > 1;
             break;
+        case BotStep::Kind::Talk: done = stepTalk(now); break;
         case BotStep::Kind::Choose: done = stepChoose(); break;
         case BotStep::Kind::Press: done = stepPress(now); break;
         case BotStep::Kind::Wait: done = now - stepStart_ >= s.seconds - 1e-4f; break;
@@ -166,6 +172,7 @@ void BotPlayer::startStep() {
     stepStarted_ = true;
     stepStart_ = static_cast<float>(world_.time().unscaledTime);
     phase_ = 0;
+    talkSeen_ = false;
     const BotStep& s = route_.steps[step_];
     if (s.kind == BotStep::Kind::Expect) {
         std::string error;
@@ -407,7 +414,27 @@ bool BotPlayer::stepLook(float now) {
     return false;
 }
 
-// ---- choices and presses ----
+// ---- conversations, choices and presses ----
+
+bool BotPlayer::stepTalk(float now) {
+    const BotStep& s = route_.steps[step_];
+    const bool running = DialogueRuntime::Instance().isActive();
+    if (running) talkSeen_ = true;
+    else if (talkSeen_) return true;  // it has ended
+    const float elapsed = now - stepStart_;
+    if (!talkSeen_ && elapsed > kTalkBeginTime) {
+        fail("no conversation began within " + std::to_string(static_cast<int>(kTalkBeginTime)) + " s");
+        return false;
+    }
+    const float limit = s.timeout > 0 ? s.timeout : kTalkTimeout;
+    if (elapsed > limit) {
+        fail("the conversation was still running after " + std::to_string(static_cast<int>(limit)) + " s");
+        return false;
+    }
+    // One press every other frame: it completes the line being revealed, then moves on.
+    if (phase_++ % 2 == 0) tapKey(route_.keys.interact);
+    return false;
+}
 
 bool BotPlayer::stepChoose() {
     const BotStep& s = route_.steps[step_];

@@ -5,6 +5,8 @@
 // the corners of the navigation mesh's path, presses interact, picks choices with the UI navigation
 // keys and waits. It reads the world only to see where the player is and to check expectations.
 //
+// A talk step also reads whether a conversation is running.
+//
 // It runs in the input phase after scripted input and before the input step. When the route is
 // done it asks the world to quit; a step that cannot be done ends the run with one error line that
 // names the step and where the player stands.
@@ -37,6 +39,9 @@ public:
     static constexpr float kMaxMouseStep = 60.0f;      // largest mouse delta in one frame
     static constexpr float kUnstickCheck = 0.5f;       // not moved in this long: held against something
     static constexpr float kUnstickTime = 0.4f;        // then it backs off sideways this long
+    static constexpr float kTalkBeginTime = 1.0f;      // talk: a conversation must be running by then
+    static constexpr float kTalkTimeout = 60.0f;       // talk: and over by then, unless the step says
+    static constexpr const char* kViewChild = "CameraTarget";  // the player's child that turns with the view
 
     enum class Outcome { Running, Succeeded, Failed };
 
@@ -66,6 +71,7 @@ private:
 
     bool stepWalk(float now);
     bool stepLook(float now);
+    bool stepTalk(float now);
     bool stepChoose();
     bool stepPress(float now);
 
@@ -85,6 +91,8 @@ private:
     NavigationServer* nav_ = nullptr;
     Handle<GameObject> player_;
     Handle<GameObject> camera_;
+    Handle<GameObject> view_;  // the player's view child, when it has one
+    bool talkSeen_ = false;    // talk: the conversation has been seen running
 
     size_t step_ = 0;
     bool stepStarted_ = false;

@@ -21,20 +21,18 @@ bool ReadTarget(const Json& v, BotTarget& out) {
         out.object = v.get<std::string>();
         return true;
     }
-    if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number()) {
-        out.point = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    if (v.is_array() && v.size() == 3 && JsonToFloat(v[0], out.point.x) && JsonToFloat(v[1], out.point.y) &&
+        JsonToFloat(v[2], out.point.z))
         return true;
-    }
     return false;
 }
 
 bool ReadSeconds(const Json& step, const char* key, float& out, std::string& problem) {
     if (!step.contains(key)) return true;
-    if (!step[key].is_number() || step[key].get<float>() < 0) {
+    if (!JsonToFloat(step[key], out) || out < 0) {
         problem = std::string("\"") + key + "\" must be seconds, 0 or more";
         return false;
     }
-    out = step[key].get<float>();
     return true;
 }
 
@@ -43,15 +41,15 @@ bool ParseStep(const Json& j, BotStep& s, std::string& problem) {
         problem = "a step must be an object";
         return false;
     }
-    static const char* kKinds[] = {"walkTo", "lookAt", "interact", "choose", "press", "wait", "expect"};
+    static const char* kKinds[] = {"walkTo", "lookAt", "interact", "talk", "choose", "press", "wait", "expect"};
     int found = 0;
     for (const char* k : kKinds) found += j.contains(k) ? 1 : 0;
     if (found != 1) {
-        problem = "a step needs exactly one of walkTo, lookAt, interact, choose, press, wait or expect";
+        problem = "a step needs exactly one of walkTo, lookAt, interact, talk, choose, press, wait or expect";
         return false;
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
-        static const char* kAllowed[] = {"walkTo", "lookAt", "interact", "choose", "press", "wait", "expect",
+        static const char* kAllowed[] = {"walkTo", "lookAt", "interact", "talk", "choose", "press", "wait", "expect",
                                          "within", "timeout", "hold", "note"};
         bool ok = false;
         for (const char* a : kAllowed) ok = ok || it.key() == a;
@@ -70,11 +68,10 @@ bool ParseStep(const Json& j, BotStep& s, std::string& problem) {
             return false;
         }
         if (j.contains("within")) {
-            if (!j["within"].is_number() || j["within"].get<float>() <= 0) {
+            if (!JsonToFloat(j["within"], s.within) || s.within <= 0) {
                 problem = "\"within\" must be metres above 0";
                 return false;
             }
-            s.within = j["within"].get<float>();
         }
     } else if (j.contains("interact")) {
         if (j["interact"] != true) {
@@ -82,13 +79,18 @@ bool ParseStep(const Json& j, BotStep& s, std::string& problem) {
             return false;
         }
         s.kind = BotStep::Kind::Interact;
+    } else if (j.contains("talk")) {
+        if (j["talk"] != true) {
+            problem = "\"talk\" must be true";
+            return false;
+        }
+        s.kind = BotStep::Kind::Talk;
     } else if (j.contains("choose")) {
-        if (!j["choose"].is_number_integer() || j["choose"].get<int>() < 1 || j["choose"].get<int>() > 16) {
+        if (!JsonToInt(j["choose"], s.choice, 1, 16)) {
             problem = "\"choose\" must be a choice number 1 to 16 (the first choice is 1)";
             return false;
         }
         s.kind = BotStep::Kind::Choose;
-        s.choice = j["choose"].get<int>();
     } else if (j.contains("press")) {
         if (!j["press"].is_string() || j["press"].get<std::string>().empty()) {
             problem = "\"press\" must name a key";
@@ -173,12 +175,14 @@ bool LoadBotRoute(const std::string& path, BotRoute& route, std::string& error) 
         error = "Route " + path + ": cannot read the file (" + problem + ")";
         return false;
     }
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "Route " + path + ": invalid JSON";
+    Json doc;
+    if (!ParseJsonText(text, doc, problem)) {
+        error = "Route " + path + ": invalid JSON, " + problem;
         return false;
     }
-    return ParseBotRoute(doc, path, route, error);
+    if (CatchingJsonErrors(error, [&] { return ParseBotRoute(doc, path, route, error); })) return true;
+    if (error.find("Route") != 0) error = "Route " + path + ": " + error;
+    return false;
 }
 
 }  // namespace unseen

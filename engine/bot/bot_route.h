@@ -7,6 +7,8 @@
 //      {"walkTo": "Kitchen" | "Level/House/Ground/Kitchen" | [x, y, z], "within": 0.6, "timeout": 60},
 //      {"lookAt": "Painting_Cat" | [x, y, z]},
 //      {"interact": true},
+//      {"talk": true, "timeout": 60},         the conversation through: interact on every line (at a
+//                                             choice that takes the first); begins one if none runs
 //      {"choose": 1},                         the first choice on screen is 1
 //      {"press": "escape", "hold": 0.5},
 //      {"wait": 2.0},                         seconds of real (unscaled) time
@@ -38,11 +40,11 @@ struct BotTarget {
 };
 
 struct BotStep {
-    enum class Kind { WalkTo, LookAt, Interact, Choose, Press, Wait, Expect };
+    enum class Kind { WalkTo, LookAt, Interact, Talk, Choose, Press, Wait, Expect };
     Kind kind = Kind::Wait;
     BotTarget target;        // WalkTo, LookAt
     float within = 0.6f;     // WalkTo: done this close to the end of the path (metres, level distance)
-    float timeout = 0;       // WalkTo, LookAt, Expect: seconds before the step fails; 0 = the default
+    float timeout = 0;       // WalkTo, LookAt, Talk, Expect: seconds before the step fails; 0 = the default
     int choice = 1;          // Choose: 1-based, top to bottom
     std::string key;         // Press
     float seconds = 0;       // Wait: how long; Press: how long to hold

@@ -75,8 +75,10 @@ bool FieldExpectation::Parse(const std::string& textIn, std::string& error) {
         error = "\"" + textIn + "\" has nothing to compare with";
         return false;
     }
-    Json v = Json::parse(right, nullptr, false);
-    expected_ = v.is_discarded() ? Json(right) : v;
+    // A value that is not JSON (or nests too deep to be one worth comparing) is compared as text.
+    Json v;
+    std::string notJson;
+    expected_ = ParseJsonText(right, v, notJson) ? v : Json(right);
     if ((op_ != Op::Eq && op_ != Op::Ne) && !expected_.is_number()) {
         error = "\"" + textIn + "\": <, <=, > and >= compare numbers";
         return false;

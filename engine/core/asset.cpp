@@ -4,6 +4,23 @@
 
 namespace unseen {
 
+bool StaysInsideContent(std::string_view relativePath) {
+    if (relativePath.empty() || relativePath.find('\0') != std::string_view::npos) return false;
+    if (std::filesystem::path(relativePath).is_absolute() || relativePath.front() == '/' || relativePath.front() == '\\')
+        return false;
+    return relativePath.find("..") == std::string_view::npos;
+}
+
+bool AssetStore::contentPath(const std::string& relative, std::string& full, std::string& error) const {
+    if (!StaysInsideContent(relative)) {
+        error = relative.empty() ? std::string("no content path given")
+                                 : "the path must stay inside the content folder: '" + relative.substr(0, 200) + "'";
+        return false;
+    }
+    full = fullPath(relative);
+    return true;
+}
+
 std::string AssetStore::fullPath(const std::string& relative) const {
     if (root_.empty()) return relative;
     return (std::filesystem::path(root_) / relative).string();
@@ -12,8 +29,7 @@ std::string AssetStore::fullPath(const std::string& relative) const {
 std::shared_ptr<Asset> AssetStore::Load(std::type_index type, const std::string& relativePath, std::string& error,
                                         const std::function<std::shared_ptr<Asset>()>& placeholder) {
     // Content paths stay inside the content folder.
-    std::filesystem::path rel(relativePath);
-    if (rel.is_absolute() || relativePath.find("..") != std::string::npos) {
+    if (!StaysInsideContent(relativePath)) {
         error = "asset path must stay inside the content folder: " + relativePath;
         return nullptr;
     }

@@ -4,10 +4,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 
 namespace unseen {
+
+// A path read from data names a file inside the content folder: relative, and never climbing out
+// of it with "..". Every content path taken from a file is checked here.
+bool StaysInsideContent(std::string_view relativePath);
 
 class Asset {
 public:
@@ -29,6 +34,9 @@ public:
     const std::string& contentRoot() const { return root_; }
     void setContentRoot(std::string root) { root_ = std::move(root); }
     std::string fullPath(const std::string& relative) const;
+    // The full path of a content path read from data; false with a message when it would leave the
+    // content folder.
+    bool contentPath(const std::string& relative, std::string& full, std::string& error) const;
 
     template <class T>
     void RegisterLoader(std::function<std::shared_ptr<T>(const std::string&, std::string&)> loader) {

@@ -13,6 +13,8 @@ static OrderedJson DumpObject(const GameObject& o, const TypeRegistry& registry)
     Quat r = o.transform().rotation();
     j["position"] = {p.x, p.y, p.z};
     j["rotation"] = {r.x, r.y, r.z, r.w};
+    Vec3 s = o.transform().localScale();
+    j["scale"] = {s.x, s.y, s.z};
     OrderedJson comps = OrderedJson::object();
     for (const auto& c : o.components()) {
         const TypeInfo* type = registry.typeOf(c.get());

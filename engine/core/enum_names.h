@@ -8,7 +8,9 @@
 // Every enumeration used as a reflected field should declare its names; scene files still accept the
 // values' numbers (and an enumeration without names is read and written as numbers only).
 #include <concepts>
+#include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -25,6 +27,24 @@ template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires(E e) {
     { EnumNames(e) } -> std::convertible_to<std::span<const EnumName<E>>>;
 };
+
+// Scene files may give an enumeration as a number, and the reader passes any number through; the
+// component that holds the field calls this when it wakes: a value that is none of the declared
+// ones becomes `fallback`, and `warn` gets one line ("<field> 99 is not one of Off, Linear, ...;
+// using Linear").
+template <NamedEnum E, class Warn>
+void KeepDeclared(E& value, E fallback, std::string_view field, Warn&& warn) {
+    std::string known;
+    std::string fallbackName = "?";
+    for (const auto& n : EnumNames(E{})) {
+        if (n.value == value) return;
+        known += (known.empty() ? "" : ", ") + std::string(n.name);
+        if (n.value == fallback) fallbackName = std::string(n.name);
+    }
+    warn(std::string(field) + " " + std::to_string(static_cast<int64_t>(value)) + " is not one of " + known +
+         "; using " + fallbackName);
+    value = fallback;
+}
 
 }  // namespace unseen
 

@@ -11,6 +11,9 @@ namespace unseen {
 enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
 
 const char* LogLevelName(LogLevel level);
+// `text` cut to at most `maxBytes`, never inside a character, with "..." where it was cut: outside
+// data quoted in a log line stays a line.
+std::string ClippedText(std::string_view text, size_t maxBytes);
 bool ParseLogLevel(std::string_view text, LogLevel& out);
 
 struct LogLine {

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 
 namespace unseen {
@@ -225,11 +226,11 @@ static bool ReadFloats(const Json& v, float* out, size_t minCount, size_t maxCou
         return false;
     }
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) {
-            error = "expected a number at [" + std::to_string(i) + "]";
+        if (!JsonToFloat(v[i], out[i])) {
+            error = (v[i].is_number() ? "a number beyond the float range at [" : "expected a number at [") +
+                    std::to_string(i) + "]";
             return false;
         }
-        out[i] = v[i].get<float>();
     }
     return true;
 }
@@ -249,21 +250,30 @@ bool FieldCodec<int>::Read(int& out, const Json& v, ReadContext&, std::string& e
         error = "expected an integer, got " + std::string(JsonTypeName(v));
         return false;
     }
-    out = v.get<int>();
+    if (!JsonToInt(v, out)) {
+        error = v.dump() + " is beyond the integer range";
+        return false;
+    }
     return true;
 }
 OrderedJson FieldCodec<int>::Write(const int& v, const TypeRegistry&) { return v; }
 
 bool FieldCodec<float>::Read(float& out, const Json& v, ReadContext&, std::string& error) {
     if (!ExpectNumber(v, error)) return false;
-    out = v.get<float>();
+    if (!JsonToFloat(v, out)) {
+        error = v.dump() + " is beyond the float range";
+        return false;
+    }
     return true;
 }
 OrderedJson FieldCodec<float>::Write(const float& v, const TypeRegistry&) { return v; }
 
 bool FieldCodec<double>::Read(double& out, const Json& v, ReadContext&, std::string& error) {
     if (!ExpectNumber(v, error)) return false;
-    out = v.get<double>();
+    if (!JsonToDouble(v, out)) {
+        error = "expected a finite number";
+        return false;
+    }
     return true;
 }
 OrderedJson FieldCodec<double>::Write(const double& v, const TypeRegistry&) { return v; }
@@ -330,17 +340,21 @@ OrderedJson FieldCodec<Color>::Write(const Color& v, const TypeRegistry&) { retu
 
 bool FieldCodec<LayerMask>::Read(LayerMask& out, const Json& v, ReadContext&, std::string& error) {
     if (v.is_number_integer()) {
-        out.bits = static_cast<uint32_t>(v.get<int64_t>());
+        if (!JsonToInt(v, out.bits)) {
+            error = "a layer mask is 0 to 4294967295 (32 layers), not " + v.dump();
+            return false;
+        }
         return true;
     }
     if (v.is_array()) {
         out.bits = 0;
         for (const auto& e : v) {
-            if (!e.is_number_integer() || e.get<int>() < 0 || e.get<int>() > 31) {
-                error = "layer numbers are 0 to 31";
+            int layer = 0;
+            if (!JsonToInt(e, layer, 0, 31)) {
+                error = "layer numbers are 0 to 31, not " + e.dump();
                 return false;
             }
-            out.bits |= 1u << e.get<int>();
+            out.bits |= 1u << layer;
         }
         return true;
     }

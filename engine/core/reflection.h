@@ -17,6 +17,7 @@
 #include "engine/core/call_arg.h"
 #include "engine/core/enum_names.h"
 #include "engine/core/handle.h"
+#include "engine/core/json_read.h"
 #include "engine/core/math.h"
 
 namespace unseen {
@@ -162,10 +163,14 @@ UNSEEN_SIMPLE_CODEC(Handle<GameObject>)
 // names is read and written as a number only; declare them.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static bool Read(E& out, const Json& v, ReadContext& ctx, std::string& error) {
+    static bool Read(E& out, const Json& v, ReadContext&, std::string& error) {
         if constexpr (!NamedEnum<E>) {
-            int i = 0;
-            if (!FieldCodec<int>::Read(i, v, ctx, error)) return false;
+            std::underlying_type_t<E> i = 0;
+            if (!v.is_number_integer() || !JsonToInt(v, i)) {
+                error = "expected an integer of the enumeration's range, got " +
+                        (v.is_number() ? v.dump() : std::string(JsonTypeName(v)));
+                return false;
+            }
             out = static_cast<E>(i);
             return true;
         } else {
@@ -190,14 +195,15 @@ private:
                     out = n.value;
                     return true;
                 }
-        } else if (v.is_number_integer()) {
-            // Numbers pass as they are; the component checks its range (with its own fallback).
-            out = static_cast<E>(v.get<int>());
+        } else if (int number = 0; v.is_number_integer() && JsonToInt(v, number)) {
+            // Numbers pass as they are; the component checks its range (KeepDeclared, with its own
+            // fallback and one warning).
+            out = static_cast<E>(number);
             return true;
         }
         error = "expected one of";
         for (size_t i = 0; i < names.size(); ++i) error += (i ? ", \"" : " \"") + std::string(names[i].name) + "\"";
-        error += " or a number, got " + (v.is_string() ? v.dump() : std::string(JsonTypeName(v)));
+        error += " or a number, got " + (v.is_string() || v.is_number() ? v.dump() : std::string(JsonTypeName(v)));
         return false;
     }
 };

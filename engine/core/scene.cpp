@@ -3,32 +3,61 @@
 #include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/asset.h"
+#include "engine/core/json_read.h"
 
 namespace unseen {
 
 bool SceneList::LoadFromFile(const std::string& fullPath, std::string& error) {
-    std::ifstream in(fullPath);
+    std::ifstream in(fullPath, std::ios::binary);
     if (!in) {
         error = "cannot open scene list " + fullPath;
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
-        error = "scene list " + fullPath + ": expected {\"scenes\": [...]}";
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return LoadFromText(buffer.str(), fullPath, error);
+}
+
+bool SceneList::LoadFromText(std::string_view text, const std::string& label, std::string& error) {
+    nlohmann::json doc;
+    std::string parseError;
+    if (!ParseJsonText(text, doc, parseError)) {
+        error = "scene list " + label + ": invalid JSON, " + parseError;
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+        error = "scene list " + label + ": expected {\"scenes\": [...]}";
         return false;
     }
     std::vector<SceneInfo> list;
     for (size_t i = 0; i < doc["scenes"].size(); ++i) {
         const auto& e = doc["scenes"][i];
+        const std::string where = "scene list " + label + ": entry " + std::to_string(i);
         SceneInfo info;
         if (e.is_string()) {
             info.name = e.get<std::string>();
             info.file = "scenes/" + info.name + ".json";
         } else if (e.is_object() && e.contains("name") && e["name"].is_string()) {
             info.name = e["name"].get<std::string>();
-            info.file = e.value("file", "scenes/" + info.name + ".json");
+            info.file = "scenes/" + info.name + ".json";
+            if (e.contains("file")) {
+                if (!e["file"].is_string()) {
+                    error = where + " ('" + info.name + "'): \"file\" must be a text, not " +
+                            std::string(e["file"].type_name());
+                    return false;
+                }
+                info.file = e["file"].get<std::string>();
+            }
         } else {
-            error = "scene list " + fullPath + ": entry " + std::to_string(i) + " needs a name";
+            error = where + " needs a name";
+            return false;
+        }
+        if (!StaysInsideContent(info.file)) {
+            error = where + " ('" + info.name.substr(0, 80) + "'): the file '" + info.file.substr(0, 200) +
+                    "' must stay inside the content folder";
             return false;
         }
         list.push_back(std::move(info));

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace unseen {
@@ -15,7 +16,10 @@ struct SceneInfo {
 class SceneList {
 public:
     // Reads {"scenes": [{"name": N, "file": F}, ...]} (a bare name means "scenes/<name>.json").
+    // The whole list is refused, with one message naming the entry, when an entry is malformed or its
+    // file would leave the content folder.
     bool LoadFromFile(const std::string& fullPath, std::string& error);
+    bool LoadFromText(std::string_view text, const std::string& label, std::string& error);
     void Add(SceneInfo info) { scenes_.push_back(std::move(info)); }
     int IndexOf(const std::string& name) const;
     const SceneInfo* At(int index) const;

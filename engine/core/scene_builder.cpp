@@ -1,7 +1,6 @@
 #include "engine/core/scene_builder.h"
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -45,7 +44,7 @@ bool ApplyOverrides(Json& root, const Json& overrides, std::string& error) {
             Json* next = nullptr;
             if (node->contains("children") && (*node)["children"].is_array())
                 for (Json& child : (*node)["children"])
-                    if (child.is_object() && child.value("name", "") == name) {
+                    if (JsonTextOr(child, "name") == name) {
                         next = &child;
                         break;
                     }
@@ -67,18 +66,23 @@ bool ApplyOverrides(Json& root, const Json& overrides, std::string& error) {
                 return false;
             }
             if (k.key() == "children" && k.value().is_array()) {
-                for (const Json& child : k.value()) (*node)["children"].push_back(child);
+                Json& children = (*node)["children"];
+                if (!children.is_null() && !children.is_array()) {
+                    error = "'" + path + "': the template's object has \"children\" that are not a list";
+                    return false;
+                }
+                for (const Json& child : k.value()) children.push_back(child);
             } else if (k.key() == "components") {
                 if (!k.value().is_array()) {
                     error = "'" + path + "': \"components\" must be a list";
                     return false;
                 }
                 for (const Json& c : k.value()) {
-                    std::string type = c.is_object() ? c.value("type", "") : "";
+                    std::string type = JsonTextOr(c, "type");
                     Json* target = nullptr;
                     if (node->contains("components") && (*node)["components"].is_array())
                         for (Json& existing : (*node)["components"])
-                            if (existing.is_object() && existing.value("type", "") == type) {
+                            if (JsonTextOr(existing, "type") == type) {
                                 target = &existing;
                                 break;
                             }
@@ -96,8 +100,47 @@ bool ApplyOverrides(Json& root, const Json& overrides, std::string& error) {
     return true;
 }
 
+// FNV-1a over a path, fed a piece at a time: the hash of "A/B" continues the hash of "A".
+constexpr uint64_t kPathHashStart = 14695981039346656037ull;
+uint64_t HashMore(uint64_t h, std::string_view text) {
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// A scene file's path rule: an object under a parent whose path is empty is known by its name alone.
+uint64_t ChildPathHash(uint64_t parentHash, bool parentPathEmpty, std::string_view name) {
+    return HashMore(parentPathEmpty ? kPathHashStart : HashMore(parentHash, "/"), name);
+}
+
+bool PathIsEmpty(const GameObject* o) {
+    for (; o; o = o->parent())
+        if (!o->name().empty()) return false;
+    return true;
+}
+
+// Whether `o`'s path, by the rule above, is `path`; walks up from the object, never building it.
+bool HasPath(const GameObject* o, std::string_view path) {
+    for (;;) {
+        const std::string& name = o->name();
+        if (path.size() < name.size() || path.substr(path.size() - name.size()) != name) return false;
+        path.remove_suffix(name.size());
+        o = o->parent();
+        if (path.empty()) return PathIsEmpty(o);
+        if (!o || path.back() != '/') return false;
+        path.remove_suffix(1);
+    }
+}
+
+std::string BuiltPath(const GameObject& o) {
+    std::string parent = o.parent() ? BuiltPath(*o.parent()) : std::string();
+    return parent.empty() ? o.name() : parent + "/" + o.name();
+}
+
 bool SafeContentName(const std::string& name) {
-    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') return false;
+    if (!StaysInsideContent(name)) return false;
     for (char c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' || c == '.')) return false;
     return true;
@@ -106,7 +149,7 @@ bool SafeContentName(const std::string& name) {
 
 SceneBuilder::SceneBuilder(World& world) : world_(world), ctx_(world.registry(), world.assets()) {
     ctx_.resolveObject = [this](const std::string& path) -> GameObject* {
-        if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
+        if (GameObject* o = findBuiltByPath(path)) return o;
         // A scene file sees its own objects and those kept across loads, never the scene it replaces;
         // a template also sees the scene it joins.
         return joinsActiveScene_ ? world_.FindByPath(path, true) : world_.FindKeptByPath(path);
@@ -123,18 +166,21 @@ SceneBuilder::SceneBuilder(World& world) : world_(world), ctx_(world.registry(),
     };
 }
 
+GameObject* SceneBuilder::findBuiltByPath(std::string_view path) const {
+    auto it = byPathHash_.find(HashMore(kPathHashStart, path));
+    if (it == byPathHash_.end()) return nullptr;
+    for (GameObject* o : it->second)  // the first object read with this path
+        if (HasPath(o, path)) return o;
+    return nullptr;
+}
+
+std::string SceneBuilder::objectPlace(const GameObject& o) const { return file_ + ": object '" + BuiltPath(o) + "'"; }
+
 bool SceneBuilder::readFile(const std::string& file, Json& doc, std::string& error) {
-    std::ifstream in(world_.assets().fullPath(file));
-    if (!in) {
-        error = file + ": cannot open the file";
-        return false;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        doc = Json::parse(buffer.str());
-    } catch (const Json::parse_error& e) {
-        error = file + ": invalid JSON at byte " + std::to_string(e.byte);
+    std::string full;
+    if (!world_.assets().contentPath(file, full, error)) return false;
+    if (!ReadJsonFile(full, doc, error)) {
+        error = file + ": " + error;
         return false;
     }
     return true;
@@ -147,7 +193,35 @@ bool SceneBuilder::BuildScene(const std::string& file, std::vector<std::unique_p
     return BuildFromJson(doc, file, built, roots, error);
 }
 
+bool SceneBuilder::BuildFromText(std::string_view text, const std::string& fileLabel,
+                                 std::vector<std::unique_ptr<GameObject>>& built, std::vector<GameObject*>& roots,
+                                 std::string& error) {
+    Json doc;
+    if (!ParseJsonText(text, doc, error)) {
+        error = fileLabel + ": invalid JSON, " + error;
+        return false;
+    }
+    return BuildFromJson(doc, fileLabel, built, roots, error);
+}
+
 bool SceneBuilder::BuildFromJson(const Json& doc, const std::string& fileLabel,
+                                 std::vector<std::unique_ptr<GameObject>>& built, std::vector<GameObject*>& roots,
+                                 std::string& error) {
+    return guarded(fileLabel, built, roots, error, [&] { return buildFromJson(doc, fileLabel, built, roots, error); });
+}
+
+bool SceneBuilder::guarded(const std::string& fileLabel, std::vector<std::unique_ptr<GameObject>>& built,
+                           std::vector<GameObject*>& roots, std::string& error, const std::function<bool()>& build) {
+    // Every read above checks its value's type first; should one slip, the document is refused with
+    // one error instead of the exception ending the process.
+    if (CatchingJsonErrors(error, build)) return true;
+    if (error.find(fileLabel) != 0) error = fileLabel + ": " + error;
+    built.clear();
+    roots.clear();
+    return false;
+}
+
+bool SceneBuilder::buildFromJson(const Json& doc, const std::string& fileLabel,
                                  std::vector<std::unique_ptr<GameObject>>& built, std::vector<GameObject*>& roots,
                                  std::string& error) {
     file_ = fileLabel;
@@ -166,7 +240,7 @@ bool SceneBuilder::BuildFromJson(const Json& doc, const std::string& fileLabel,
     if (!doc.contains("objects") || !doc["objects"].is_array()) return fail(file_ + ": \"objects\" must be a list");
     for (const Json& entry : doc["objects"]) {
         std::string err;
-        GameObject* o = buildObject(entry, nullptr, "", 0, err);
+        GameObject* o = buildObject(entry, nullptr, kPathHashStart, 0, err);
         if (!o) return fail(err);
         roots.push_back(o);
     }
@@ -176,6 +250,12 @@ bool SceneBuilder::BuildFromJson(const Json& doc, const std::string& fileLabel,
 }
 
 bool SceneBuilder::BuildTemplate(const std::string& name, std::vector<std::unique_ptr<GameObject>>& built,
+                                 std::vector<GameObject*>& roots, std::string& error) {
+    return guarded("templates/" + name + ".json", built, roots, error,
+                   [&] { return buildTemplate(name, built, roots, error); });
+}
+
+bool SceneBuilder::buildTemplate(const std::string& name, std::vector<std::unique_ptr<GameObject>>& built,
                                  std::vector<GameObject*>& roots, std::string& error) {
     if (!SafeContentName(name)) {
         error = "template name '" + name + "' is not a plain content name";
@@ -194,7 +274,7 @@ bool SceneBuilder::BuildTemplate(const std::string& name, std::vector<std::uniqu
     std::string err;
     const Json& rootName = doc["object"].contains("name") ? doc["object"]["name"] : Json();
     TemplateRootScope scope(ctx_, rootName.is_string() ? rootName.get<std::string>() : std::string());
-    GameObject* o = buildObject(doc["object"], nullptr, "", 0, err);
+    GameObject* o = buildObject(doc["object"], nullptr, kPathHashStart, 0, err);
     if (!o || !resolveAll(err)) {
         error = err;
         built.clear();
@@ -204,55 +284,61 @@ bool SceneBuilder::BuildTemplate(const std::string& name, std::vector<std::uniqu
     return true;
 }
 
-GameObject* SceneBuilder::buildObject(const Json& entryIn, GameObject* parent, const std::string& parentPath, int depth,
+GameObject* SceneBuilder::buildObject(const Json& entryIn, GameObject* parent, uint64_t parentPathHash, int depth,
                                       std::string& error) {
     if (depth > kMaxDepth) {
-        error = file_ + ": objects nested deeper than " + std::to_string(kMaxDepth) + " under '" + parentPath + "'";
+        error = file_ + ": objects nested deeper than " + std::to_string(kMaxDepth) + " under '" +
+                (parent ? BuiltPath(*parent) : std::string()) + "'";
         return nullptr;
     }
     if (!entryIn.is_object() || !entryIn.contains("name") || !entryIn["name"].is_string()) {
-        error = file_ + ": an object under '" + (parentPath.empty() ? "<root>" : parentPath) + "' needs a \"name\" text";
+        std::string under = parent ? BuiltPath(*parent) : std::string();
+        error = file_ + ": an object under '" + (under.empty() ? "<root>" : under) + "' needs a \"name\" text";
         return nullptr;
     }
-    std::string name = entryIn["name"].get<std::string>();
-    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    const std::string& name = entryIn["name"].get_ref<const std::string&>();
+    const bool parentPathEmpty = PathIsEmpty(parent);
+    auto pathText = [&] { return parentPathEmpty ? name : BuiltPath(*parent) + "/" + name; };
 
     // A template entry: the template's object, with this entry's keys laid over it.
-    Json entry = entryIn;
+    const Json* entry = &entryIn;
+    Json merged;
     bool isTemplateRoot = false;
-    if (entry.contains("template")) {
-        if (!entry["template"].is_string() || !SafeContentName(entry["template"].get<std::string>())) {
-            error = file_ + ": object '" + path + "': \"template\" must be a plain content name";
+    if (entryIn.contains("template")) {
+        if (!entryIn["template"].is_string() || !SafeContentName(entryIn["template"].get<std::string>())) {
+            error = file_ + ": object '" + pathText() + "': \"template\" must be a plain content name";
             return nullptr;
         }
-        std::string tfile = "templates/" + entry["template"].get<std::string>() + ".json";
+        std::string tfile = "templates/" + entryIn["template"].get<std::string>() + ".json";
         Json tdoc;
         if (!readFile(tfile, tdoc, error)) {
-            error = file_ + ": object '" + path + "': " + error;
+            error = file_ + ": object '" + pathText() + "': " + error;
             return nullptr;
         }
         if (!tdoc.is_object() || !tdoc.contains("object") || !tdoc["object"].is_object()) {
             error = tfile + ": expected {\"object\": {...}}";
             return nullptr;
         }
-        Json merged = tdoc["object"];
-        for (auto it = entry.begin(); it != entry.end(); ++it) {
+        merged = std::move(tdoc["object"]);
+        for (auto it = entryIn.begin(); it != entryIn.end(); ++it) {
             if (it.key() == "template" || it.key() == "overrides") continue;
-            if ((it.key() == "components" || it.key() == "children") && merged.contains(it.key()) && it.value().is_array()) {
+            if ((it.key() == "components" || it.key() == "children") && merged.contains(it.key()) &&
+                merged[it.key()].is_array() && it.value().is_array()) {
                 for (const auto& e : it.value()) merged[it.key()].push_back(e);
             } else {
                 merged[it.key()] = it.value();
             }
         }
-        if (entry.contains("overrides") && !ApplyOverrides(merged, entry["overrides"], error)) {
-            error = file_ + ": object '" + path + "': \"overrides\": " + error;
+        if (entryIn.contains("overrides") && !ApplyOverrides(merged, entryIn["overrides"], error)) {
+            error = file_ + ": object '" + pathText() + "': \"overrides\": " + error;
             return nullptr;
         }
-        entry = std::move(merged);
+        entry = &merged;
         isTemplateRoot = true;
     }
     // Paths written "~/..." inside the template name its own objects, under this entry's path.
-    TemplateRootScope scope(ctx_, isTemplateRoot ? path : ctx_.templateRoot);
+    std::optional<TemplateRootScope> scope;
+    if (isTemplateRoot) scope.emplace(ctx_, pathText());
 
     auto owned = std::make_unique<GameObject>(world_, name);
     GameObject* o = owned.get();
@@ -261,24 +347,26 @@ GameObject* SceneBuilder::buildObject(const Json& entryIn, GameObject* parent, c
         o->parent_ = parent;
         parent->children_.push_back(o);
     }
-    if (!byPath_.count(path)) byPath_[path] = o;
+    const uint64_t pathHash = ChildPathHash(parentPathHash, parentPathEmpty, name);
+    byPathHash_[pathHash].push_back(o);
 
-    if (!applyObjectKeys(*o, entry, path, error)) return nullptr;
-    if (entry.contains("components") && !buildComponents(*o, entry["components"], path, error)) return nullptr;
-    if (entry.contains("children")) {
-        if (!entry["children"].is_array()) {
-            error = file_ + ": object '" + path + "': \"children\" must be a list";
+    if (!applyObjectKeys(*o, *entry, error)) return nullptr;
+    if (entry->contains("components") && !buildComponents(*o, (*entry)["components"], error)) return nullptr;
+    if (entry->contains("children")) {
+        const Json& children = (*entry)["children"];
+        if (!children.is_array()) {
+            error = objectPlace(*o) + ": \"children\" must be a list";
             return nullptr;
         }
-        for (const Json& child : entry["children"])
-            if (!buildObject(child, o, path, depth + 1, error)) return nullptr;
+        for (const Json& child : children)
+            if (!buildObject(child, o, pathHash, depth + 1, error)) return nullptr;
     }
     return o;
 }
 
-bool SceneBuilder::applyObjectKeys(GameObject& o, const Json& entry, const std::string& path, std::string& error) {
+bool SceneBuilder::applyObjectKeys(GameObject& o, const Json& entry, std::string& error) {
     auto fail = [&](const std::string& key, const std::string& message) {
-        error = file_ + ": object '" + path + "': field '" + key + "': " + message;
+        error = objectPlace(o) + ": field '" + key + "': " + message;
         return false;
     };
     for (auto it = entry.begin(); it != entry.end(); ++it) {
@@ -290,8 +378,7 @@ bool SceneBuilder::applyObjectKeys(GameObject& o, const Json& entry, const std::
             if (!v.is_string()) return fail(key, "expected a text");
             o.tag_ = v.get<std::string>();
         } else if (key == "layer") {
-            if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) return fail(key, "expected a layer 0 to 31");
-            o.layer_ = v.get<int>();
+            if (!JsonToInt(v, o.layer_, 0, 31)) return fail(key, "expected a layer 0 to 31");
         } else if (key == "active") {
             if (!v.is_boolean()) return fail(key, "expected true or false");
             o.activeSelf_ = v.get<bool>();
@@ -314,25 +401,24 @@ bool SceneBuilder::applyObjectKeys(GameObject& o, const Json& entry, const std::
     return true;
 }
 
-bool SceneBuilder::buildComponents(GameObject& o, const Json& list, const std::string& path, std::string& error) {
+bool SceneBuilder::buildComponents(GameObject& o, const Json& list, std::string& error) {
     if (!list.is_array()) {
-        error = file_ + ": object '" + path + "': \"components\" must be a list";
+        error = objectPlace(o) + ": \"components\" must be a list";
         return false;
     }
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& entry = list[i];
-        std::string where = file_ + ": object '" + path + "': component [" + std::to_string(i) + "]";
         if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
-            error = where + ": needs a \"type\" text";
+            error = objectPlace(o) + ": component [" + std::to_string(i) + "]: needs a \"type\" text";
             return false;
         }
-        std::string typeName = entry["type"].get<std::string>();
+        const std::string& typeName = entry["type"].get_ref<const std::string&>();
         const TypeInfo* type = world_.registry().find(typeName);
         if (!type || !type->isComponent || !type->create) {
-            error = where + ": unknown component type '" + typeName + "'";
+            error = objectPlace(o) + ": component [" + std::to_string(i) + "]: unknown component type '" + typeName + "'";
             return false;
         }
-        where = file_ + ": object '" + path + "': component '" + typeName + "'";
+        auto where = [&] { return objectPlace(o) + ": component '" + typeName + "'"; };
         std::unique_ptr<Component> c = type->create();
         Component* raw = c.get();
         o.attachComponentInert(std::move(c));
@@ -342,7 +428,7 @@ bool SceneBuilder::buildComponents(GameObject& o, const Json& list, const std::s
             if (key == "type") continue;
             if (key == "enabled") {
                 if (!it.value().is_boolean()) {
-                    error = where + ": field 'enabled': expected true or false";
+                    error = where() + ": field 'enabled': expected true or false";
                     return false;
                 }
                 raw->enabled_ = it.value().get<bool>();
@@ -350,20 +436,21 @@ bool SceneBuilder::buildComponents(GameObject& o, const Json& list, const std::s
             }
             const FieldInfo* f = type->findField(key);
             if (!f) {
-                error = where + ": unknown field '" + key + "'";
+                error = where() + ": unknown field '" + key + "'";
                 return false;
             }
             if (!f->stored) {
-                error = where + ": field '" + key + "' is runtime state, not set by content";
+                error = where() + ": field '" + key + "' is runtime state, not set by content";
                 return false;
             }
             std::string err;
             if (!f->read(self, it.value(), ctx_, err)) {
-                error = where + ": field '" + key + "': " + err;
+                error = where() + ": field '" + key + "': " + err;
                 return false;
             }
             // References this field added are resolved later; remember where they came from.
-            fixupOrigins_.resize(ctx_.fixups.size(), where + ": field '" + key + "'");
+            if (ctx_.fixups.size() > fixupOrigins_.size())
+                fixupOrigins_.resize(ctx_.fixups.size(), FixupOrigin{&o, typeName, key});
         }
     }
     return true;
@@ -373,7 +460,11 @@ bool SceneBuilder::resolveAll(std::string& error) {
     for (size_t i = 0; i < ctx_.fixups.size(); ++i) {
         std::string err;
         if (!ctx_.fixups[i](err)) {
-            std::string origin = i < fixupOrigins_.size() ? fixupOrigins_[i] : file_;
+            std::string origin = file_;
+            if (i < fixupOrigins_.size()) {
+                const FixupOrigin& from = fixupOrigins_[i];
+                origin = objectPlace(*from.object) + ": component '" + from.typeName + "': field '" + from.field + "'";
+            }
             error = origin + ": " + err;
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 
 namespace unseen {
@@ -18,22 +19,31 @@ bool ArgFromJson(const Json& v, const MethodInfo& method, ReadContext* ctx, Asse
             if (!v.is_boolean()) return mismatch("a bool");
             out = CallArg(v.get<bool>());
             return true;
-        case ArgKind::Int:
+        case ArgKind::Int: {
+            int i = 0;
             if (!v.is_number_integer()) return mismatch("an integer");
-            out = CallArg(v.get<int>());
+            if (!JsonToInt(v, i)) return mismatch("an integer within its range");
+            out = CallArg(i);
             return true;
-        case ArgKind::Float:
+        }
+        case ArgKind::Float: {
+            float f = 0;
             if (!v.is_number()) return mismatch("a number");
-            out = CallArg(v.get<float>());
+            if (!JsonToFloat(v, f)) return mismatch("a number within the float range");
+            out = CallArg(f);
             return true;
+        }
         case ArgKind::Text:
             if (!v.is_string()) return mismatch("a text");
             out = CallArg(v.get<std::string>());
             return true;
-        case ArgKind::Vec2:
-            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return mismatch("[x, y]");
-            out = CallArg(Vec2{v[0].get<float>(), v[1].get<float>()});
+        case ArgKind::Vec2: {
+            Vec2 p;
+            if (!v.is_array() || v.size() != 2 || !JsonToFloat(v[0], p.x) || !JsonToFloat(v[1], p.y))
+                return mismatch("[x, y] within the float range");
+            out = CallArg(p);
             return true;
+        }
         case ArgKind::Asset: {
             if (!v.is_string()) return mismatch("a content path");
             AssetStore* store = ctx ? &ctx->assets : assets;

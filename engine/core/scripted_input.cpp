@@ -14,9 +14,17 @@ namespace unseen {
 
 namespace {
 bool ReadVec2(const Json& v, Vec2& out) {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
-    out = {v[0].get<float>(), v[1].get<float>()};
-    return true;
+    return v.is_array() && v.size() == 2 && JsonToFloat(v[0], out.x) && JsonToFloat(v[1], out.y);
+}
+
+// An optional number member: absent gives `fallback`; present, it must be a number in the float range.
+bool ReadOptionalFloat(const Json& o, const char* key, float fallback, float& out) {
+    auto it = o.find(key);
+    if (it == o.end()) {
+        out = fallback;
+        return true;
+    }
+    return JsonToFloat(*it, out);
 }
 }  // namespace
 
@@ -28,12 +36,19 @@ bool ScriptedInput::Load(const std::string& path) {
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    Json doc = Json::parse(buffer.str(), nullptr, false);
-    if (doc.is_discarded()) {
-        Log::Error("Input script " + path + ": invalid JSON");
+    return LoadFromText(buffer.str(), path);
+}
+
+bool ScriptedInput::LoadFromText(std::string_view text, const std::string& label) {
+    Json doc;
+    std::string error;
+    if (!ParseJsonText(text, doc, error)) {
+        Log::Error("Input script " + label + ": invalid JSON, " + error);
         return false;
     }
-    return LoadFromJson(doc, path);
+    if (CatchingJsonErrors(error, [&] { return LoadFromJson(doc, label); })) return true;
+    if (!error.empty()) Log::Error("Input script " + label + ": " + error);
+    return false;
 }
 
 bool ScriptedInput::LoadFromJson(const Json& doc, const std::string& label) {
@@ -50,9 +65,10 @@ bool ScriptedInput::LoadFromJson(const Json& doc, const std::string& label) {
     const Json& events = doc["events"];
     for (size_t i = 0; i < events.size(); ++i) {
         const Json& e = events[i];
-        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long>() < 0)
+        int64_t frame = 0;
+        if (!e.is_object() || !e.contains("frame") ||
+            !JsonToInt64(e["frame"], frame, 0, std::numeric_limits<long>::max()))
             return fail(i, "needs a \"frame\" number 0 or more");
-        long frame = e["frame"].get<long>();
         ScriptedDeviceEvent d;
         d.frame = frame;
         auto readDown = [&](bool& ok) {
@@ -75,15 +91,15 @@ bool ScriptedInput::LoadFromJson(const Json& doc, const std::string& label) {
             if (!ok) return fail(i, "a key event needs \"down\": true or false");
         } else if (e.contains("mouse")) {
             const Json& m = e["mouse"];
-            if (!m.is_object() || !m.value("dx", Json(0)).is_number() || !m.value("dy", Json(0)).is_number())
-                return fail(i, "\"mouse\" must be {\"dx\": X, \"dy\": Y}");
+            if (!m.is_object() || !ReadOptionalFloat(m, "dx", 0.0f, d.delta.x) || !ReadOptionalFloat(m, "dy", 0.0f, d.delta.y))
+                return fail(i, "\"mouse\" must be {\"dx\": X, \"dy\": Y} with numbers in the float range");
             d.kind = ScriptedDeviceEvent::Kind::MouseMove;
-            d.delta = {m.value("dx", 0.0f), m.value("dy", 0.0f)};
             if (m.contains("x") || m.contains("y")) {
-                if (!m.value("x", Json()).is_number() || !m.value("y", Json()).is_number())
+                Vec2 at;
+                if (!m.contains("x") || !m.contains("y") || !JsonToFloat(m["x"], at.x) || !JsonToFloat(m["y"], at.y))
                     return fail(i, "a mouse position needs both \"x\" and \"y\" numbers (0..1 of the screen)");
                 d.hasPointerPosition = true;
-                d.pointerPosition = {Clamp01(m["x"].get<float>()), Clamp01(m["y"].get<float>())};
+                d.pointerPosition = {Clamp01(at.x), Clamp01(at.y)};
             }
             if (m.contains("scroll")) {
                 if (!ReadVec2(m["scroll"], d.scroll)) return fail(i, "\"scroll\" must be [x, y]");
@@ -115,9 +131,9 @@ bool ScriptedInput::LoadFromJson(const Json& doc, const std::string& label) {
             for (auto [key, has, value] : {std::tuple{"leftTrigger", &d.hasLeftTrigger, &d.leftTrigger},
                                            std::tuple{"rightTrigger", &d.hasRightTrigger, &d.rightTrigger}}) {
                 if (!p.contains(key)) continue;
-                if (!p[key].is_number()) return fail(i, std::string("\"") + key + "\" must be a number 0..1");
+                if (!JsonToFloat(p[key], *value)) return fail(i, std::string("\"") + key + "\" must be a number 0..1");
                 *has = true;
-                *value = Clamp01(p[key].get<float>());
+                *value = Clamp01(*value);
             }
         } else if (e.contains("padButton")) {
             std::string b = e["padButton"].is_string() ? e["padButton"].get<std::string>() : "";
@@ -135,8 +151,12 @@ bool ScriptedInput::LoadFromJson(const Json& doc, const std::string& label) {
                 return fail(i, "\"touch\" needs \"phase\": down, move or up");
             d.kind = ScriptedDeviceEvent::Kind::Touch;
             d.phase = phase;
-            d.touchId = t.value("id", 0);
-            d.touchPosition = {Clamp01(t.value("x", 0.0f)), Clamp01(t.value("y", 0.0f))};
+            if (t.contains("id") && !JsonToInt(t["id"], d.touchId))
+                return fail(i, "a touch \"id\" must be a whole number");
+            Vec2 at;
+            if (!ReadOptionalFloat(t, "x", 0.0f, at.x) || !ReadOptionalFloat(t, "y", 0.0f, at.y))
+                return fail(i, "a touch's \"x\" and \"y\" must be numbers (0..1 of the screen)");
+            d.touchPosition = {Clamp01(at.x), Clamp01(at.y)};
         } else {
             return fail(i, "needs one of key, mouse, button, pad, padButton, touch or call");
         }

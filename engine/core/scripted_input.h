@@ -48,6 +48,8 @@ public:
     // Reads the file; on failure logs one line naming the file and the event, and returns false.
     bool Load(const std::string& path);
     bool LoadFromJson(const Json& doc, const std::string& label);
+    // The same from text in memory (a file already read, a fuzzer's input).
+    bool LoadFromText(std::string_view text, const std::string& label);
     void OnFrame(FramePhase phase, World& world) override;
 
     const std::vector<ScriptedDeviceEvent>& deviceEvents() const { return devices_; }

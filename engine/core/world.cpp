@@ -320,17 +320,26 @@ void World::destroyBatch(const std::vector<GameObject*>& roots) {
             dying.insert(c.get());
             if (c->awakeCalled_) c->OnDestroy();
         }
-    // Unlink the batch from what stays.
+    // Unlink the batch from what stays, one pass over each list it leaves: a whole scene of root
+    // objects (or a parent's many children) would otherwise search the list once per object.
+    auto dropBatch = [&](std::vector<GameObject*>& list) {
+        list.erase(std::remove_if(list.begin(), list.end(), [&](GameObject* x) { return inBatch.count(x) != 0; }),
+                   list.end());
+    };
+    bool removesRoots = false;
+    std::unordered_set<GameObject*> keptParents;
     for (GameObject* o : all) {
         if (GameObject* p = o->parent_) {
             if (inBatch.count(p)) continue;
-            auto& siblings = p->children_;
-            siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
+            keptParents.insert(p);
             o->parent_ = nullptr;
         } else {
-            RemoveRoot(o);
+            removesRoots = true;
         }
     }
+    for (GameObject* p : keptParents) dropBatch(p->children_);
+    if (removesRoots)
+        for (Scene* s : {activeScene_.get(), persistent_.get()}) dropBatch(s->roots_);
     // Forget every pointer to the batch's components, then free it.
     auto forget = [&](Component*& c) {
         if (c && dying.count(c)) c = nullptr;

@@ -301,7 +301,8 @@ std::shared_ptr<DialogueGraph> ParseDialogueGraph(const Json& doc, const std::st
                     return nullptr;
     }
 
-    const int startId = doc["start"].get<int>();
+    int startId = -1;
+    JsonToInt(doc["start"], startId);  // one beyond int's range names no node
     graph->start = graph->FindNode(startId);
     if (graph->start < 0) {
         error = label + ": the start node " + std::to_string(startId) + " does not exist";
@@ -326,21 +327,18 @@ std::shared_ptr<DialogueGraph> ParseDialogueGraph(const Json& doc, const std::st
 
 std::shared_ptr<DialogueGraph> LoadDialogueGraph(AssetStore& assets, const std::string& relativePath,
                                                  std::string& error) {
-    std::ifstream in(assets.fullPath(relativePath), std::ios::binary);
-    if (!in) {
-        error = relativePath + ": cannot open the file";
-        return nullptr;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+    std::string full;
+    if (!assets.contentPath(relativePath, full, error)) return nullptr;
     Json doc;
-    try {
-        doc = Json::parse(buffer.str());
-    } catch (const Json::parse_error& e) {
-        error = relativePath + ": invalid JSON at byte " + std::to_string(e.byte);
+    if (!ReadJsonFile(full, doc, error)) {
+        error = relativePath + ": " + error;
         return nullptr;
     }
-    return ParseDialogueGraph(doc, relativePath, assets, error);
+    std::shared_ptr<DialogueGraph> graph;
+    if (!CatchingJsonErrors(error, [&] { return (graph = ParseDialogueGraph(doc, relativePath, assets, error)) != nullptr; }) &&
+        error.find(relativePath) != 0)
+        error = relativePath + ": " + error;
+    return graph;
 }
 
 void RegisterDialogueLoader(AssetStore& assets) {

@@ -13,8 +13,9 @@ public:
     ActionDocumentReader(const std::string& label, std::string& error) : label_(label), error_(error) {}
 
     std::unique_ptr<InputActionAsset> Read(const std::string& text) {
-        Json doc = Json::parse(text, nullptr, false);
-        if (doc.is_discarded()) return fail("", "is not valid JSON");
+        Json doc;
+        std::string parseError;
+        if (!ParseJsonText(text, doc, parseError)) return fail("", "is not valid JSON, " + parseError);
         if (!doc.is_object()) return fail("", "must be a JSON object");
         auto asset = std::make_unique<InputActionAsset>();
         asset->source_ = label_;
@@ -191,7 +192,11 @@ private:
 
 std::unique_ptr<InputActionAsset> ReadActionDocument(const std::string& text, const std::string& label,
                                                      std::string& error) {
-    return ActionDocumentReader(label, error).Read(text);
+    std::unique_ptr<InputActionAsset> asset;
+    if (!CatchingJsonErrors(error, [&] { return (asset = ActionDocumentReader(label, error).Read(text)) != nullptr; }) &&
+        error.find("Input actions") != 0)
+        error = "Input actions " + label + ": " + error;
+    return asset;
 }
 
 std::unique_ptr<InputActionAsset> ReadActionDocumentFile(const std::string& path, std::string& error) {

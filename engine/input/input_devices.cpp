@@ -1,8 +1,19 @@
 #include "engine/input/input_devices.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace unseen {
+
+namespace {
+// Device values come from outside (a window system, a script, a recording): one that is not finite,
+// or so large that sums and sensitivities overflow, would turn the camera or the player into NaN for
+// the rest of the run. Non-finite values are dropped, the rest held to a range no device reaches.
+constexpr float kMaxPixels = 1.0e6f;  // pixels: a pointer delta, scroll or position
+
+bool Usable(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+Vec2 Held(Vec2 v, float limit) { return {std::clamp(v.x, -limit, limit), std::clamp(v.y, -limit, limit)}; }
+}  // namespace
 
 InputDevices::InputDevices() {
     devices_.push_back(MakeKeyboard());
@@ -79,20 +90,26 @@ bool InputDevices::SetMouseButton(std::string_view button, bool down) {
 }
 
 void InputDevices::AddPointerDelta(Vec2 delta) {
+    if (!Usable(delta)) return;
+    delta = Held(delta, kMaxPixels);
     InputControl* c = mouse_->control("delta");
-    c->value = c->value + delta;
+    c->value = Held(c->value + delta, kMaxPixels);
     if (delta.sqrMagnitude() > 0) markUsed(*mouse_);
     if (listener_) listener_->OnPointerDelta(delta);
 }
 
 void InputDevices::SetPointerPosition(Vec2 pixels) {
+    if (!Usable(pixels)) return;
+    pixels = Held(pixels, kMaxPixels);
     mouse_->control("position")->value = pixels;
     if (listener_) listener_->OnPointerPosition(pixels);
 }
 
 void InputDevices::AddScroll(Vec2 delta) {
+    if (!Usable(delta)) return;
+    delta = Held(delta, kMaxPixels);
     InputControl* c = mouse_->control("scroll");
-    c->value = c->value + delta;
+    c->value = Held(c->value + delta, kMaxPixels);
     if (delta.sqrMagnitude() > 0) markUsed(*mouse_);
     if (listener_) listener_->OnScroll(delta);
 }
@@ -108,7 +125,7 @@ bool InputDevices::SetPadButton(InputDevice& pad, std::string_view button, bool 
 
 void InputDevices::SetPadAxis(InputDevice& pad, std::string_view axis, float value) {
     InputControl* c = pad.control(axis);
-    if (!c || c->kind != ControlKind::Axis) return;
+    if (!c || c->kind != ControlKind::Axis || !std::isfinite(value)) return;
     c->value.x = Clamp01(value);
     c->peak = std::max(c->peak, c->value.x);
     if (value > 0) markUsed(pad);
@@ -117,13 +134,16 @@ void InputDevices::SetPadAxis(InputDevice& pad, std::string_view axis, float val
 
 void InputDevices::SetStick(InputDevice& pad, std::string_view stick, Vec2 value) {
     InputControl* c = pad.control(stick);
-    if (!c || c->kind != ControlKind::Stick) return;
+    if (!c || c->kind != ControlKind::Stick || !Usable(value)) return;
+    value = Held(value, 1.0f);  // a stick's axes are -1..1
     c->value = value;
     if (value.sqrMagnitude() > 0) markUsed(pad);
     if (listener_) listener_->OnStick(stick, value);
 }
 
 void InputDevices::Touch(long fingerId, Vec2 pixels, TouchPhase phase, double time) {
+    if (!Usable(pixels)) return;
+    pixels = Held(pixels, kMaxPixels);
     int slot = -1;
     for (int i = 0; i < kTouchCount; ++i)
         if (touches_[i].active && touches_[i].fingerId == fingerId) slot = i;

@@ -43,7 +43,9 @@ InputAction* PlayerInput::FindAction(std::string_view nameOrPath) const {
 void PlayerInput::Awake() {
     system_ = world().services().Get<InputSystem>();
     std::string error;
-    asset_ = ReadActionDocumentFile(world().assets().fullPath(actions), error);
+    std::string full;
+    if (world().assets().contentPath(actions, full, error)) asset_ = ReadActionDocumentFile(full, error);
+    else error = "\"actions\": " + error;
     if (!asset_) {
         Log::Error(describe() + ": " + error + "; the player gets no input");
         return;

@@ -39,7 +39,9 @@ std::vector<std::string_view> SplitTopLevel(std::string_view text) {
         char c = i < text.size() ? text[i] : ',';
         if (c == '(') ++depth;
         if (c == ')') --depth;
-        if (c == ',' && depth == 0) {
+        // The end closes the last item whatever its brackets: one missing its ")" is then refused by
+        // the item's reader, not dropped.
+        if (c == ',' && (depth == 0 || i == text.size())) {
             std::string_view item = Trim(text.substr(begin, i - begin));
             if (!item.empty()) items.push_back(item);
             begin = i + 1;

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "engine/nav/nav_tile_check.h"
+
 namespace unseen {
 
 namespace {
@@ -27,6 +29,7 @@ std::unique_ptr<NavMesh> NavMesh::FromTileData(std::span<const unsigned char> da
         error = data.empty() ? "no tile data" : "out of memory";
         return nullptr;
     }
+    if (!CheckTileData(data, error)) return nullptr;
     // Detour frees the tile with dtFree, so it gets its own copy from dtAlloc.
     auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data.size()), DT_ALLOC_PERM));
     if (!copy) {

@@ -13,7 +13,7 @@ namespace unseen {
 class NavMesh {
 public:
     // Takes a copy of the tile data made by BakeNavMesh (or read from the cache). Returns null and
-    // sets `error` when Detour rejects the data.
+    // sets `error` when the data does not hold together (CheckTileData) or Detour rejects it.
     static std::unique_ptr<NavMesh> FromTileData(std::span<const unsigned char> data, std::string& error);
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;

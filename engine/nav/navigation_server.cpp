@@ -76,7 +76,7 @@ bool NavigationServer::loadOrBake(std::span<const float> vertices, std::span<con
     std::string problem;
     switch (cache_.Load(report.key, data, problem)) {
         case NavMeshCache::LoadResult::Loaded: {
-            // The checksum proved the bytes are ours; Detour still gets a say on the contents.
+            // The checksum only catches accidents; the contents are checked as untrusted input.
             std::string error;
             if (NavMesh::FromTileData(data, error)) {
                 report.fromCache = true;

@@ -2,6 +2,7 @@
 // Bullet-side records of the physics server; included by the module's own sources only.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -27,6 +28,8 @@ struct PhysicsBody {
     int layer = 0;
     bool trigger = false;
     bool queued = false;  // waiting in the pending list to be (re)built
+    size_t slot = 0;         // its place in the server's body list
+    size_t pendingSlot = 0;  // its place in the pending list while queued
     bool moved = false;  // a static collider that has followed its transform at least once
     unsigned syncedVersion = 0;
     Vec3 builtScale = Vec3::one();

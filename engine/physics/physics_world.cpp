@@ -15,6 +15,21 @@ namespace {
 
 constexpr float kMaxSubStep = 1.0f / 50.0f;
 constexpr int kMaxSubSteps = 8;
+// From this many bodies made at once (a large scene's first step), Bullet gets them in a shuffled
+// order: its broadphase tree grows leaf by leaf without rebalancing, so bodies laid out in rows and
+// handed over in that order make a tree as deep as the list, and every insertion walks all of it.
+// Smaller batches (every shipped scene's, by far) keep the colliders' order.
+constexpr size_t kShuffledBatch = 2048;
+
+// The same order on every platform and run (std::shuffle's is the library's own).
+void ShuffleIndices(std::vector<uint32_t>& order) {
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (size_t i = order.size(); i > 1; --i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        size_t j = static_cast<size_t>((state >> 33) % i);
+        std::swap(order[i - 1], order[j]);
+    }
+}
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -133,6 +148,7 @@ PhysicsWorld::PhysicsWorld(World& world)
 PhysicsWorld::~PhysicsWorld() {
     // Colliders that outlive the server must not call back into it.
     for (auto& body : bodies_) {
+        if (!body) continue;
         destroyBulletObject(*body);
         if (body->collider) {
             body->collider->physics_ = nullptr;
@@ -170,7 +186,9 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     body->collider = &collider;
     collider.body_ = body.get();
     body->queued = true;
+    body->pendingSlot = pending_.size();
     pending_.push_back(body.get());
+    body->slot = bodies_.size();
     bodies_.push_back(std::move(body));
 }
 
@@ -179,10 +197,9 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     if (!body) return;
     collider.body_ = nullptr;
     destroyBulletObject(*body);
-    pending_.erase(std::remove(pending_.begin(), pending_.end(), body), pending_.end());
-    auto it = std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& b) { return b.get() == body; });
-    std::unique_ptr<PhysicsBody> owned = std::move(*it);
-    bodies_.erase(it);
+    if (body->queued) pending_[body->pendingSlot] = nullptr;
+    std::unique_ptr<PhysicsBody> owned = std::move(bodies_[body->slot]);
+    ++removedBodies_;
     // Leaves go out after the body is gone, so a handler that queries the world no longer meets it.
     contacts_.Remove(owned->id);
 }
@@ -201,7 +218,15 @@ void PhysicsWorld::RebuildBodiesUnder(GameObject& object) {
 void PhysicsWorld::queue(PhysicsBody& body) {
     if (body.queued) return;
     body.queued = true;
+    body.pendingSlot = pending_.size();
     pending_.push_back(&body);
+}
+
+void PhysicsWorld::compactBodies() {
+    if (removedBodies_ == 0) return;
+    removedBodies_ = 0;
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), nullptr), bodies_.end());
+    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->slot = i;
 }
 
 void PhysicsWorld::destroyBulletObject(PhysicsBody& body) {
@@ -217,17 +242,46 @@ void PhysicsWorld::FlushPending() {
     if (rebuildAll_) {
         rebuildAll_ = false;
         for (auto& body : bodies_) {
-            if (!body->object) continue;
+            if (!body || !body->object) continue;
             destroyBulletObject(*body);
             queue(*body);
         }
     }
     // In the order the colliders came, so runs with a fixed step repeat exactly.
+    built_.clear();
     for (PhysicsBody* body : pending_) {
+        if (!body) continue;  // removed while it waited
         body->queued = false;
         buildBody(*body);
+        if (body->object) built_.push_back(body);
     }
     pending_.clear();
+    addBatchToBullet(built_);
+    built_.clear();
+}
+
+void PhysicsWorld::addBatchToBullet(const std::vector<PhysicsBody*>& batch) {
+    if (batch.size() < kShuffledBatch) {
+        for (PhysicsBody* body : batch) addToBullet(*body);
+        return;
+    }
+    // Bodies that are not simulated go in shuffled; simulated ones keep their order among themselves
+    // (the solver visits them in it). Bullet's list of objects is then put back in the colliders'
+    // order, so everything that walks it does so as for a small batch.
+    std::vector<uint32_t> order(batch.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    ShuffleIndices(order);
+    for (uint32_t i : order)
+        if (!batch[i]->rigid) addToBullet(*batch[i]);
+    for (PhysicsBody* body : batch)
+        if (body->rigid) addToBullet(*body);
+    btCollisionObjectArray& objects = bullet_->world.getCollisionObjectArray();
+    const int first = objects.size() - static_cast<int>(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) {
+        const int at = first + static_cast<int>(i);
+        objects[at] = batch[i]->object.get();
+        objects[at]->setWorldArrayIndex(at);
+    }
 }
 
 void PhysicsWorld::buildBody(PhysicsBody& body) {
@@ -263,6 +317,10 @@ void PhysicsWorld::buildBody(PhysicsBody& body) {
         body.object->setCollisionFlags(body.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     body.object->setUserPointer(&body);
     placeBody(body);
+}
+
+void PhysicsWorld::addToBullet(PhysicsBody& body) {
+    GameObject& object = body.collider->gameObject();
     // Every pair is decided by the filter callback; groups and masks let everything through.
     if (body.rigid) {
         bullet_->world.addRigidBody(body.rigid, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
@@ -293,12 +351,14 @@ void PhysicsWorld::SyncBody(Collider& collider) {
 
 void PhysicsWorld::syncBodiesFromTransforms() {
     for (auto& owned : bodies_) {
+        if (!owned) continue;
         PhysicsBody& body = *owned;
         if (!body.object) continue;
         GameObject& object = body.collider->gameObject();
         if (object.layer() != body.layer || body.collider->isTrigger != body.trigger) {
             destroyBulletObject(body);
             buildBody(body);
+            if (body.object) addToBullet(body);
             continue;
         }
         unsigned version = ChainVersion(object);
@@ -307,6 +367,7 @@ void PhysicsWorld::syncBodiesFromTransforms() {
         if (!body.collider->ignoresRotation() && (scale - body.builtScale).sqrMagnitude() > 1e-10f) {
             destroyBulletObject(body);
             buildBody(body);
+            if (body.object) addToBullet(body);
             continue;
         }
         if (body.kind == BodyKind::Static && !body.moved) {
@@ -320,6 +381,7 @@ void PhysicsWorld::syncBodiesFromTransforms() {
 
 void PhysicsWorld::writeBackDynamicBodies() {
     for (auto& owned : bodies_) {
+        if (!owned) continue;
         PhysicsBody& body = *owned;
         if (!body.rigid || body.kind != BodyKind::Dynamic || !body.rigid->isActive()) continue;
         const btTransform& xf = body.rigid->getWorldTransform();
@@ -336,6 +398,7 @@ void PhysicsWorld::writeBackDynamicBodies() {
 
 void PhysicsWorld::Step(float deltaTime) {
     if (!(deltaTime > 0)) return;
+    compactBodies();
     FlushPending();
     syncBodiesFromTransforms();
     int steps = std::min(kMaxSubSteps, std::max(1, static_cast<int>(std::ceil(deltaTime / kMaxSubStep))));

@@ -72,11 +72,14 @@ public:
     // Whether a query started by `self` should consider `other`.
     bool BlocksMover(const Collider& self, const btCollisionObject& other) const;
 
-    int bodyCount() const { return static_cast<int>(bodies_.size()); }
+    int bodyCount() const { return static_cast<int>(bodies_.size() - removedBodies_); }
 
 private:
     void queue(PhysicsBody& body);
     void buildBody(PhysicsBody& body);
+    void addToBullet(PhysicsBody& body);
+    void addBatchToBullet(const std::vector<PhysicsBody*>& batch);
+    void compactBodies();
     void destroyBulletObject(PhysicsBody& body);
     void placeBody(PhysicsBody& body);
     void syncBodiesFromTransforms();
@@ -89,7 +92,11 @@ private:
     LayerMatrix layers_;
     Vec3 gravity_{0, -9.81f, 0};
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+    // Removed bodies leave a null slot in both lists until the next step closes the gaps, so taking a
+    // whole scene's colliders away costs no search per collider.
     std::vector<PhysicsBody*> pending_;
+    std::vector<PhysicsBody*> built_;  // scratch: the bodies one flush made
+    size_t removedBodies_ = 0;
     std::vector<Collider*> queryScratch_;
     TriggerContacts contacts_;
     uint64_t nextBodyId_ = 1;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/files.h"
@@ -23,26 +24,50 @@ void Preferences::load() {
         Log::Warning("Preferences " + path_ + ": cannot read the file; using defaults");
         return;
     }
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        // Keep the damaged file aside so the next write does not destroy what could be recovered.
+    nlohmann::json doc;
+    std::string error;
+    if (!Parse(text, doc, error)) {
+        // Keep the damaged file aside so the next write does not destroy what could be recovered;
+        // when it cannot be kept, it is not written over either.
         std::string aside = path_ + ".damaged";
         std::error_code ec;
         std::filesystem::copy_file(path_, aside, std::filesystem::copy_options::overwrite_existing, ec);
-        Log::Warning("Preferences " + path_ + ": not a JSON object; using defaults (the file was copied to " + aside + ")");
+        if (ec) {
+            writeBlocked_ = true;
+            Log::Warning("Preferences " + path_ + ": " + error + "; using defaults. The file could not be copied to " +
+                         aside + " (" + ec.message() + "), so it is left as it is and this run's preferences are "
+                         "not written");
+        } else {
+            Log::Warning("Preferences " + path_ + ": " + error + "; using defaults (the file was copied to " + aside + ")");
+        }
         return;
     }
     values_ = std::move(doc);
 }
 
+bool Preferences::Parse(std::string_view text, nlohmann::json& values, std::string& error) {
+    if (!ParseJsonText(text, values, error, kDepth)) {
+        error = "not JSON (" + error + ")";
+        return false;
+    }
+    if (!values.is_object()) {
+        error = "not a JSON object";
+        values = nlohmann::json::object();
+        return false;
+    }
+    return true;
+}
+
 int Preferences::GetInt(const std::string& key, int defaultValue) const {
     auto it = values_.find(key);
-    return it != values_.end() && it->is_number_integer() ? it->get<int>() : defaultValue;
+    int value = defaultValue;
+    return it != values_.end() && JsonToInt(*it, value) ? value : defaultValue;
 }
 
 float Preferences::GetFloat(const std::string& key, float defaultValue) const {
     auto it = values_.find(key);
-    return it != values_.end() && it->is_number_float() ? it->get<float>() : defaultValue;
+    float value = defaultValue;
+    return it != values_.end() && it->is_number_float() && JsonToFloat(*it, value) ? value : defaultValue;
 }
 
 std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) const {
@@ -74,8 +99,9 @@ bool Preferences::HasKey(const std::string& key) const { return values_.contains
 PreferenceKind Preferences::Kind(const std::string& key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return PreferenceKind::None;
-    if (it->is_number_integer()) return PreferenceKind::Int;
-    if (it->is_number_float()) return PreferenceKind::Float;
+    // A number that no int or float holds is of no kind a reader can take.
+    if (int i = 0; it->is_number_integer()) return JsonToInt(*it, i) ? PreferenceKind::Int : PreferenceKind::Other;
+    if (float f = 0; it->is_number_float()) return JsonToFloat(*it, f) ? PreferenceKind::Float : PreferenceKind::Other;
     if (it->is_string()) return PreferenceKind::Text;
     return PreferenceKind::Other;
 }
@@ -99,6 +125,10 @@ bool Preferences::Save() {
     if (path_.empty()) {
         dirty_ = false;
         return true;
+    }
+    if (writeBlocked_) {  // said once, when the file was read
+        dirty_ = false;
+        return false;
     }
     std::string error;
     std::filesystem::path p(path_);

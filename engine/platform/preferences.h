@@ -6,6 +6,7 @@
 // and when the store is destroyed at shutdown.
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "engine/core/frame_system.h"
 
@@ -37,6 +38,7 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
     // Writes now. Returns false (and logs) when the file cannot be written; the changes stay pending.
+    // After a damaged file that could not be copied aside, never writes (said once, at load).
     bool Save();
     // Whether changes wait to be written.
     bool dirty() const { return dirty_; }
@@ -46,12 +48,19 @@ public:
 
     const std::string& filePath() const { return path_; }
 
+    // The text of a preferences file: a JSON object of keys. False with why in `error`.
+    static bool Parse(std::string_view text, nlohmann::json& values, std::string& error);
+
 private:
     void load();
     void changed() { dirty_ = true; }
+    // Keys, and at most a few levels below them for values of other kinds.
+    static constexpr int kDepth = 8;
     nlohmann::json values_ = nlohmann::json::object();
     std::string path_;
     bool dirty_ = false;
+    // A damaged file that could not be copied aside is never written over.
+    bool writeBlocked_ = false;
     double lastWrite_ = -1e9;
 };
 

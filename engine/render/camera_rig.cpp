@@ -1,6 +1,7 @@
 #include "engine/render/camera_rig.h"
 
 #include "engine/core/world.h"
+#include "engine/platform/accessibility.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/virtual_camera.h"
@@ -54,6 +55,9 @@ CameraPose CameraRig::followPose() const {
     if (GameObject* target = camera_ ? camera_->follow.get() : nullptr) {
         p.position = target->transform().position();
         p.rotation = target->transform().rotation();
+        // Following a target is the player's own view: the player's field of view applies.
+        const Accessibility* a = world().services().Get<Accessibility>();
+        if (a && a->fieldOfView > 0) p.fieldOfView = a->fieldOfView;
     }
     return p;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Sits on the main camera and shows the enabled virtual camera with the highest priority, blending
 // over `blendTime` when the choice changes. When no virtual camera outranks `followPriority`, the
-// camera goes back to its own follow target.
+// camera goes back to its own follow target. While following, the player's field of view
+// (Accessibility::fieldOfView) replaces the camera's own when it is set.
 #include "engine/core/component.h"
 #include "engine/core/frame_system.h"
 #include "engine/core/reflection.h"

@@ -5,8 +5,9 @@
 
 namespace unseen {
 
-FrameGrade FrameGrade::From(const RenderLook& look, int width, int height, double time) {
+FrameGrade FrameGrade::From(const RenderLook& look, int width, int height, double time, float gamma) {
     FrameGrade g;
+    g.inverseGamma = gamma > 0 && std::isfinite(gamma) ? 1.0f / gamma : 1.0f;
     g.exposure = std::max(look.exposure, 0.0f);
     g.vignette = Clamp01(look.vignetteStrength);
     g.grain = std::max(look.filmGrainStrength, 0.0f);
@@ -23,7 +24,8 @@ FrameGrade FrameGrade::From(const RenderLook& look, int width, int height, doubl
     return g;
 }
 
-void FrameGrade::Apply(GLint gradeLocation, GLint screenLocation) const {
+void FrameGrade::Apply(GLint gradeLocation, GLint screenLocation, GLint gammaLocation) const {
+    glUniform1f(gammaLocation, inverseGamma);
     glUniform4f(gradeLocation, exposure, vignette, grain, seed);
     glUniform4f(screenLocation, invWidth, invHeight, aspectX, aspectY);
 }

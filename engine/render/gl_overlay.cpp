@@ -24,6 +24,7 @@ bool GlOverlay::QuadProgram::Build(const char* name, const std::string& fragment
     texture = program.uniform("uTexture");
     grade = program.uniform("uGrade");
     screen = program.uniform("uScreen");
+    gamma = program.uniform("uGamma");
     return true;
 }
 
@@ -118,7 +119,7 @@ void GlOverlay::DrawWorldQuads(const Mat4& viewProjection, const FrameGrade& gra
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(worldProgram_.program.id());
-    grade.Apply(worldProgram_.grade, worldProgram_.screen);
+    grade.Apply(worldProgram_.grade, worldProgram_.screen, worldProgram_.gamma);
     drawBatches(worldProgram_, vertices_, quadTextures_, viewProjection);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -35,7 +35,7 @@ private:
     };
     struct QuadProgram {
         GlProgram program;
-        GLint transform = -1, texture = -1, grade = -1, screen = -1;
+        GLint transform = -1, texture = -1, grade = -1, screen = -1, gamma = -1;
         bool Build(const char* name, const std::string& fragment, std::string& error);
     };
     void drawBatches(const QuadProgram& program, const std::vector<Vertex>& vertices, const std::vector<GLuint>& textures,

@@ -64,6 +64,7 @@ bool GlRenderer::init(std::string& error) {
     backgroundClear_ = background_.uniform("uClearColor");
     backgroundGrade_ = background_.uniform("uGrade");
     backgroundScreen_ = background_.uniform("uScreen");
+    backgroundGamma_ = background_.uniform("uGamma");
     if (!overlay_.Init(error)) return false;
     glGenVertexArrays(1, &emptyVao_);
     return true;
@@ -87,7 +88,7 @@ GlRenderer::LitProgram* GlRenderer::litProgram(FogMode mode, int lights) {
                      p.uniform("uEmission"),  p.uniform("uAmbient"),      p.uniform("uCameraPos"),
                      p.uniform("uFog"),       p.uniform("uFogColor"),     p.uniform("uLightPosRange"),
                      p.uniform("uLightColor"), p.uniform("uLightSpot"),   p.uniform("uGrade"),
-                     p.uniform("uScreen")};
+                     p.uniform("uScreen"),    p.uniform("uGamma")};
         }
     }
     if (lit.program.id()) return &lit;
@@ -107,7 +108,7 @@ void GlRenderer::useLit(LitProgram& lit, const CameraView& view, const RenderLoo
     float fogScale = 1.0f / std::max(look.fogEndDistance - look.fogStartDistance, 0.001f);
     glUniform4f(lit.u.fog, fogScale, -look.fogStartDistance * fogScale, look.fogDensity, 0);
     glUniform3f(lit.u.fogColor, look.fogColor.r, look.fogColor.g, look.fogColor.b);
-    grade.Apply(lit.u.grade, lit.u.screen);
+    grade.Apply(lit.u.grade, lit.u.screen, lit.u.gamma);
     glUniform1i(lit.u.albedo, 0);
 }
 
@@ -154,8 +155,9 @@ void GlRenderer::renderInto(World& world, GLuint framebuffer, int width, int hei
     RenderLook look = settings ? settings->look() : RenderLook{};
     Camera* camera = scene ? scene->mainCamera() : nullptr;
     // Under reduced motion the grain stands still: a fixed pattern, not a 60 Hz shimmer.
-    FrameGrade grade =
-        FrameGrade::From(look, width, height, IsReducedMotion(world.services()) ? 0.0 : world.time().unscaledTime);
+    const Accessibility* access = world.services().Get<Accessibility>();
+    FrameGrade grade = FrameGrade::From(look, width, height, IsReducedMotion(world.services()) ? 0.0 : world.time().unscaledTime,
+                                        access ? access->gamma : 1.0f);
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
@@ -315,7 +317,7 @@ void GlRenderer::drawBackground(const RenderLook& look, const FrameGrade& grade)
     glUseProgram(background_.id());
     current_ = nullptr;
     glUniform3f(backgroundClear_, look.clearColor.r, look.clearColor.g, look.clearColor.b);
-    grade.Apply(backgroundGrade_, backgroundScreen_);
+    grade.Apply(backgroundGrade_, backgroundScreen_, backgroundGamma_);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

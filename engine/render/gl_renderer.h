@@ -88,7 +88,7 @@ private:
         long frame = -1;  // the frame whose shared uniforms it holds
         struct {
             GLint model, normalMatrix, viewProjection, tiling, color, albedo, emission, ambient, cameraPos, fog,
-                fogColor, lightPosRange, lightColor, lightSpot, grade, screen;
+                fogColor, lightPosRange, lightColor, lightSpot, grade, screen, gamma;
         } u{};
     };
 
@@ -112,7 +112,7 @@ private:
     LitProgram* current_ = nullptr;
     long frameCounter_ = 0;
     GlProgram background_;
-    GLint backgroundClear_ = -1, backgroundGrade_ = -1, backgroundScreen_ = -1;
+    GLint backgroundClear_ = -1, backgroundGrade_ = -1, backgroundScreen_ = -1, backgroundGamma_ = -1;
     GLuint emptyVao_ = 0;
     RenderTarget frameTarget_;
     std::vector<Draw> draws_;              // reused every frame

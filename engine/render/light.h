@@ -23,6 +23,7 @@ public:
     int renderingLayerMask = -1;
 
     static void Reflect(TypeBuilder<Light>& b);
+    void Awake() override;  // a lightType none of the types falls back to Point
     void OnEnable() override;
     void OnDisable() override;
 };

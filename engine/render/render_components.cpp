@@ -1,4 +1,6 @@
 // Field lists and registration with the render scene for MeshRenderer, Light and RenderSettings.
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_scene.h"
@@ -36,6 +38,11 @@ void Light::Reflect(TypeBuilder<Light>& b) {
         .field("renderingLayerMask", &Light::renderingLayerMask);
 }
 
+void Light::Awake() {
+    KeepDeclared(lightType, LightType::Point, "lightType",
+                 [this](const std::string& m) { Log::Warning("Light on '" + gameObject().path() + "': " + m); });
+}
+
 void Light::OnEnable() {
     if (auto* scene = RenderScene::Of(world())) RenderScene::Add(scene->lights, this);
 }
@@ -60,6 +67,11 @@ void RenderSettings::Reflect(TypeBuilder<RenderSettings>& b) {
 RenderLook RenderSettings::look() const {
     return {ambientColor, clearColor, fogMode, fogColor, fogStartDistance, fogEndDistance, fogDensity,
             vignetteStrength, filmGrainStrength, exposure};
+}
+
+void RenderSettings::Awake() {
+    KeepDeclared(fogMode, RenderLook{}.fogMode, "fogMode",
+                 [this](const std::string& m) { Log::Warning("RenderSettings on '" + gameObject().path() + "': " + m); });
 }
 
 void RenderSettings::OnEnable() {

@@ -41,6 +41,7 @@ public:
     RenderLook look() const;
 
     static void Reflect(TypeBuilder<RenderSettings>& b);
+    void Awake() override;  // a fogMode none of the modes falls back to Linear
     void OnEnable() override;
     void OnDisable() override;
 };

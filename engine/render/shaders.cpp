@@ -28,13 +28,14 @@ void main() {
 const char* kGradeFunctions = R"(
 uniform vec4 uGrade;   // exposure, vignette strength, grain strength, grain seed
 uniform vec4 uScreen;  // 1 / width, 1 / height, aspect correction x, y
+uniform float uGamma;  // 1 / the player's display gamma
 float grainHash(vec2 p) {
     p = fract(p * vec2(443.897, 441.423));
     p += dot(p, p.yx + 19.19);
     return fract((p.x + p.y) * p.x);
 }
 vec3 gradeColor(vec3 c) {
-    c = clamp(c, 0.0, 1.0) * uGrade.x;
+    c = pow(clamp(c, 0.0, 1.0), vec3(uGamma)) * uGrade.x;
     vec2 d = (gl_FragCoord.xy * uScreen.xy - 0.5) * uScreen.zw;
     c *= 1.0 - uGrade.y * smoothstep(0.25, 0.95, length(d));
     c += (grainHash(gl_FragCoord.xy + uGrade.w) - 0.5) * uGrade.z;

@@ -5,10 +5,15 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
 
 namespace unseen {
+
+namespace {
+constexpr int kRecordDepth = 4;  // {"unlocked": [texts]}
+}
 
 LocalAchievementService::LocalAchievementService(std::string recordPath, ServiceAnswers& answers)
     : AchievementService(answers), path_(std::move(recordPath)) {}
@@ -19,8 +24,14 @@ bool LocalAchievementService::ReadRecord(const std::string& path, std::vector<st
     if (!std::filesystem::exists(path, ec) && !ec) return true;  // nothing unlocked yet
     std::string text;
     if (!ReadFileText(path, text, &error)) return false;
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return error = "not JSON", false;
+    return ParseRecord(text, unlocked, error);
+}
+
+bool LocalAchievementService::ParseRecord(std::string_view text, std::vector<std::string>& unlocked, std::string& error) {
+    unlocked.clear();
+    nlohmann::json doc;
+    std::string parseError;
+    if (!ParseJsonText(text, doc, parseError, kRecordDepth)) return error = "not JSON, " + parseError, false;
     if (!doc.is_object() || !doc.contains("unlocked") || !doc["unlocked"].is_array())
         return error = "no \"unlocked\" list", false;
     const nlohmann::json& list = doc["unlocked"];

@@ -8,6 +8,7 @@
 // InternalError, with one warning naming the file, when it cannot be read or is not such a record;
 // the damaged file is then never written. Unlocks are answered on the next frame.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/services/achievement_service.h"
@@ -27,6 +28,8 @@ public:
 
     // Reads a record file; false with `error` when it is unreadable or not a record.
     static bool ReadRecord(const std::string& path, std::vector<std::string>& unlocked, std::string& error);
+    // The same from the record's text.
+    static bool ParseRecord(std::string_view text, std::vector<std::string>& unlocked, std::string& error);
 
 protected:
     void BeginSignIn(SignInCallback onStatus) override;

@@ -305,7 +305,7 @@ void RegisterTimelineLoader(AssetStore& assets, const TypeRegistry& registry) {
         auto timeline = std::make_shared<TimelineAsset>();
         Json doc;
         std::string error;
-        if (!ReadAnimJsonFile(fullPath, doc, error) || !ParseTimeline(doc, *types, *store, *timeline, error)) {
+        if (!ReadAnimJsonFile(fullPath, doc, error) || !CatchingJsonErrors(error, [&] { return ParseTimeline(doc, *types, *store, *timeline, error); })) {
             // Named as content names it, relative to the content folder.
             std::string name = fullPath;
             const std::string root = store->contentRoot() + "/";

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
@@ -15,6 +16,12 @@ float Canvas::ComputeScale(float w, float h) const {
     // Blend in log space so that halving one side and doubling the other averages to 1.
     float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
     return std::exp2(lw + (lh - lw) * Clamp01(matchWidthOrHeight));
+}
+
+void Canvas::Awake() {
+    auto warn = [this](const std::string& m) { Log::Warning("Canvas on '" + gameObject().path() + "': " + m); };
+    KeepDeclared(renderMode, RenderMode::ScreenSpaceOverlay, "renderMode", warn);
+    KeepDeclared(uiScaleMode, ScaleMode::ScaleWithScreenSize, "uiScaleMode", warn);
 }
 
 void Canvas::OnEnable() {

@@ -34,6 +34,7 @@ public:
     float ComputeScale(float screenWidth, float screenHeight) const;
     float scale() const { return _scale; }
 
+    void Awake() override;  // modes none of the declared ones fall back to the defaults
     void OnEnable() override;
     void OnDisable() override;
     static void Reflect(TypeBuilder<Canvas>& b);

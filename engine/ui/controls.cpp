@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -15,6 +16,8 @@ namespace unseen {
 UiSystem* Selectable::ui() const { return world().services().Get<UiSystem>(); }
 
 void Selectable::Awake() {
+    KeepDeclared(navigationMode, NavigationMode::Automatic, "navigationMode",
+                 [this](const std::string& m) { Log::Warning("Selectable on '" + gameObject().path() + "': " + m); });
     rect_ = GetComponent<RectTransform>();
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }

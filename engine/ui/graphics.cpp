@@ -84,6 +84,11 @@ void TextLabel::Reflect(TypeBuilder<TextLabel>& b) {
         .method("SetText", &TextLabel::SetText);
 }
 
+void TextLabel::Awake() {
+    KeepDeclared(alignment, TextAlignment::TopLeft, "alignment",
+                 [this](const std::string& m) { Log::Warning("TextLabel on '" + gameObject().path() + "': " + m); });
+}
+
 void WorldText::OnEnable() {
     if (auto* ui = world().services().Get<UiSystem>()) ui->Register(this);
 }

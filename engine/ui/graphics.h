@@ -70,6 +70,7 @@ public:
     // Lays the text out now without drawing (code that needs sizes before the next frame).
     void ForceMeshUpdate(FontLibrary& fonts, float pixelWidth, float fontScale = 1);
 
+    void Awake() override;  // an alignment none of the declared ones falls back to TopLeft
     void OnDestroy() override { renderer_.Release(); }
     static void Reflect(TypeBuilder<TextLabel>& b);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/world.h"
+#include "engine/platform/accessibility.h"
 #include "engine/platform/screen.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/canvas.h"
@@ -83,6 +84,7 @@ void UiSystem::OnFrame(FramePhase phase, World&) {
 
 void UiSystem::RunLayout() {
     hits_.clear();
+    textScale_ = TextScaleOf(world_.services());
     const Vec2 screen = screenSize();
     sorted_.clear();
     for (Canvas* c : canvases_)
@@ -116,7 +118,7 @@ void UiSystem::layoutCanvas(Canvas& canvas, Vec2 screen) {
         canvas._scale = s;
         local = UiRect{0, 0, screen.x / s, screen.y / s};
         scale = {s, s};
-        fontScale = s;
+        fontScale = s * textScale_;
     } else {
         Vec2 size = rt ? rt->sizeDelta : Vec2{100, 100};
         Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
@@ -172,7 +174,8 @@ void UiSystem::visit(GameObject& o, const UiPainter& painter, UiRect parentLocal
         blocks = blocks && g->blocksRaycasts;
     }
     // Screen canvases paint in pixels; world canvases in canvas units at dynamicPixelsPerUnit.
-    const float elementFontScale = screenSpace ? scale.y : fontScale * scale.y;
+    // The player's text size grows every label of a screen canvas; world labels keep theirs.
+    const float elementFontScale = screenSpace ? scale.y * textScale_ : fontScale * scale.y;
     if (rt) {
         if (Selectable* s = rt->selectable()) {
             s->_groupAllows = interactable;

@@ -78,6 +78,7 @@ private:
     FontLocator locator_;
     std::unique_ptr<FontLibrary> fonts_;
     Overlay* overlay_ = nullptr;
+    float textScale_ = 1;  // the player's text size, read at each layout
     Screen* screen_ = nullptr;
     std::unique_ptr<UiInput> input_;
     bool deviceInput_ = true;

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/event_system.h"
+#include "game/settings/SettingsMenu.h"
 
 namespace unseen {
 
@@ -39,7 +40,14 @@ void TitleMenu::ShowPage(int index) {
 }
 
 void TitleMenu::Back() {
-    if (_current > 0) ShowPage(0);
+    if (_current <= 0) return;
+    // A page with pages of its own (the settings' accessibility page) steps back inside itself first.
+    if (GameObject* page = _current < static_cast<int>(pages.size()) ? pages[static_cast<size_t>(_current)].page.get() : nullptr)
+        if (SettingsMenu* menu = page->GetComponent<SettingsMenu>(); menu && menu->currentPage() > 0) {
+            menu->Back();
+            return;
+        }
+    ShowPage(0);
 }
 
 void TitleMenu::StartGame() { world().LoadScene(startScene); }

@@ -13,6 +13,7 @@ void PlayerInputs::Reflect(TypeBuilder<PlayerInputs>& b) {
         .field("interact", &PlayerInputs::interact)
         .field("pause", &PlayerInputs::pause)
         .field("analogMovement", &PlayerInputs::analogMovement)
+        .field("toggleSprint", &PlayerInputs::toggleSprint)
         .field("cursorLocked", &PlayerInputs::cursorLocked)
         .field("cursorInputForLook", &PlayerInputs::cursorInputForLook)
         .method("OnMovement", &PlayerInputs::OnMovement)
@@ -27,6 +28,17 @@ void PlayerInputs::Reflect(TypeBuilder<PlayerInputs>& b) {
         .method("SprintInput", &PlayerInputs::SprintInput)
         .method("InteractInput", &PlayerInputs::InteractInput)
         .method("PauseInput", &PlayerInputs::PauseInput);
+}
+
+void PlayerInputs::MoveInput(Vec2 newMoveDirection) {
+    move = newMoveDirection;
+    // A toggled sprint lasts while the player keeps moving: standing still ends it, as a player expects.
+    if (toggleSprint && move == Vec2{}) sprint = false;
+}
+
+void PlayerInputs::SprintInput(bool newSprintState) {
+    if (!toggleSprint) sprint = newSprintState;
+    else if (newSprintState) sprint = !sprint;  // the release of a toggle press changes nothing
 }
 
 void PlayerInputs::Awake() { screen_ = world().services().Get<Screen>(); }

@@ -15,11 +15,14 @@ public:
     Vec2 move;
     Vec2 look;
     bool jump = false;      // latched: set by a press, cleared by the controller
-    bool sprint = false;    // held
+    bool sprint = false;    // held (or, with toggleSprint, flipped by each press)
     bool interact = false;  // latched
     bool pause = false;     // latched
     // Movement Settings
     bool analogMovement = false;
+    // The player's sprint mode (the settings' "Sprint"): false sprints while the control is held; true
+    // flips sprinting on each press, and letting go of the movement ends it.
+    bool toggleSprint = false;
     // Mouse Cursor Settings
     bool cursorLocked = true;
     bool cursorInputForLook = true;
@@ -37,10 +40,10 @@ public:
     void OnPause(bool pressed) { PauseInput(pressed); }
 
     // Direct setters (the touch controls).
-    void MoveInput(Vec2 newMoveDirection) { move = newMoveDirection; }
+    void MoveInput(Vec2 newMoveDirection);
     void LookInput(Vec2 newLookDirection) { look = newLookDirection; }
     void JumpInput(bool newJumpState) { jump = newJumpState; }
-    void SprintInput(bool newSprintState) { sprint = newSprintState; }
+    void SprintInput(bool newSprintState);
     void InteractInput(bool newInteractState) { interact = newInteractState; }
     void PauseInput(bool newPauseState) { pause = newPauseState; }
 

@@ -1,6 +1,10 @@
 #include "game/progression/PlayerData.h"
 
 #include <limits>
+#include <vector>
+#include <unordered_map>
+
+#include "engine/core/json_read.h"
 
 namespace unseen {
 
@@ -8,9 +12,20 @@ PlayerData::PlayerData() {
     for (std::string_view key : kAchievementKeys) gameAchievements.emplace(std::string(key), false);
 }
 
+namespace {
+
+// The storage under an ordered object: appending there skips the search for an equal key that the
+// object's own insert makes, which would make a record of n keys cost n * n.
+using OrderedMembers = std::vector<std::pair<const std::string, OrderedJson>>;
+OrderedMembers& MembersOf(OrderedJson& object) { return object.get_ref<OrderedJson::object_t&>(); }
+
+}  // namespace
+
 OrderedJson PlayerData::ToJson() const {
     OrderedJson achievements = OrderedJson::object();
-    for (const auto& [key, unlocked] : gameAchievements) achievements[key] = unlocked;
+    OrderedMembers& members = MembersOf(achievements);
+    members.reserve(gameAchievements.size());
+    for (const auto& [key, unlocked] : gameAchievements) members.emplace_back(key, unlocked);  // keys are unique
     OrderedJson doc = OrderedJson::object();
     doc["gameAchievements"] = std::move(achievements);
     doc["achievementsSynced"] = achievementsSynced;
@@ -30,6 +45,8 @@ bool PlayerData::ToJsonText(std::string& out, std::string& error) const {
 }
 
 namespace {
+
+constexpr int kRecordDepth = 4;  // the record, its achievements, and room for a later field
 
 bool ReadBool(const OrderedJson& v, const std::string& where, bool& out, std::string& error) {
     if (!v.is_boolean()) {
@@ -57,12 +74,7 @@ bool ReadInt32(const OrderedJson& v, const std::string& where, int32_t& out, std
 
 bool PlayerData::FromJsonText(std::string_view text, PlayerData& out, std::string& error) {
     OrderedJson doc;
-    try {
-        doc = OrderedJson::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        error = e.what();
-        return false;
-    }
+    if (!ParseJsonText(text, doc, error, kRecordDepth)) return false;
     if (!doc.is_object()) {
         error = "the text is " + std::string(doc.type_name()) + ", not a record";
         return false;
@@ -73,10 +85,16 @@ bool PlayerData::FromJsonText(std::string_view text, PlayerData& out, std::strin
             error = "gameAchievements is " + std::string(it->type_name()) + ", expected an object";
             return false;
         }
+        // A known key keeps its place, a new one goes last (the map's own insert searches every key).
+        AchievementMap::Container& list = record.gameAchievements;
+        std::unordered_map<std::string, size_t> known;
+        for (size_t i = 0; i < list.size(); ++i) known.emplace(list[i].first, i);
+        list.reserve(list.size() + it->size());
         for (const auto& [key, value] : it->items()) {
             bool unlocked = false;
             if (!ReadBool(value, "gameAchievements." + key, unlocked, error)) return false;
-            record.gameAchievements[key] = unlocked;  // a known key keeps its place, a new one goes last
+            if (auto at = known.find(key); at != known.end()) list[at->second].second = unlocked;
+            else list.emplace_back(key, unlocked);  // a document's keys are unique
         }
     }
     if (auto it = doc.find("achievementsSynced"); it != doc.end() &&

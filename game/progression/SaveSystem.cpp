@@ -45,7 +45,8 @@ std::shared_ptr<PlayerData> SaveSystem::Load() {
     auto record = std::make_shared<PlayerData>();
     bool loaded = ReadFileText(path, text, &error) && Decrypt(text, encryptionKey(), json, error);
     if (loaded) {
-        Log::Info("Los datos cargados son: " + json);
+        // The record as read, cut to a few lines: a damaged or forged one may be megabytes.
+        Log::Info("Los datos cargados son: " + ClippedText(json, kLoggedRecordBytes));
         loaded = PlayerData::FromJsonText(json, *record, error);
     }
     if (!loaded) {

@@ -21,6 +21,8 @@ public:
     // interrupted save leaves the previous file whole). Logs "Datos guardados en : <path>" on
     // success. A failure is logged at error level and returned as false; the caller stops there.
     [[nodiscard]] static bool Save(const PlayerData& data);
+    // The record as read is logged ("Los datos cargados son: ...") up to this many bytes.
+    static constexpr size_t kLoggedRecordBytes = 2048;
     // The record in the save file; none when there is no file (nothing logged) or when reading,
     // deciphering or parsing fails ("Error al cargar datos: ..." logged, the file left untouched).
     static std::shared_ptr<PlayerData> Load();

@@ -1,5 +1,6 @@
 #include "game/settings/GameSettings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,7 +13,9 @@
 #include "engine/platform/preferences.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
 #include "game/player/FirstPersonController.h"
+#include "game/player/PlayerInputs.h"
 #include "game/settings/LocalizationManager.h"
 
 namespace unseen {
@@ -26,8 +29,16 @@ const char* const kKeyNames[] = {
     GameSettings::kFpsKey,          GameSettings::kWindowModeKey,   GameSettings::kResolutionKey,
     GameSettings::kVsyncKey,        GameSettings::kSensitivityKey,  GameSettings::kSensitivityYKey,
     GameSettings::kSensitivityXKey, GameSettings::kInvertKey,       GameSettings::kReduceMotionKey,
-    GameSettings::kVolumeKey,       GameSettings::kLanguageKey,
+    GameSettings::kVolumeKey,       GameSettings::kLanguageKey,     GameSettings::kFieldOfViewKey,
+    GameSettings::kBrightnessKey,   GameSettings::kTextSizeKey,     GameSettings::kCaptionsKey,
+    GameSettings::kSprintModeKey,
 };
+
+constexpr float kPi = 3.14159265358979f;
+float HalfAngleTangent(float degrees) { return std::tan(degrees * 0.5f * kPi / 180.0f); }
+
+// "75°" (whole degrees: the slider moves in fractions of one).
+std::string DegreesText(float degrees) { return std::to_string(static_cast<int>(std::lround(degrees))) + "\u00b0"; }
 
 std::string Shown(const Preferences& p, const char* key) {
     switch (p.Kind(key)) {
@@ -82,6 +93,10 @@ bool GameSettings::ParseResolution(std::string_view text, int& width, int& heigh
 
 int GameSettings::GetSystemLanguage() const { return LanguageIndexFor(screen_ ? screen_->systemLanguage() : "English"); }
 
+float GameSettings::GammaForBrightness(float brightness) {
+    return std::pow(2.0f, (Clamp01(brightness) - 0.5f) * 2.0f);
+}
+
 float GameSettings::RotationSpeedFor(float sensitivity) const {
     return minSensitivity + Clamp01(sensitivity) * (maxSensitivity - minSensitivity);
 }
@@ -100,6 +115,8 @@ void GameSettings::Awake() {
     prefs_ = world().services().Get<Preferences>();
     screen_ = world().services().Get<Screen>();
     if (!playerControls) playerControls = Handle<FirstPersonController>(world().FindFirstObjectOfType<FirstPersonController>());
+    if (!playerInputs) playerInputs = Handle<PlayerInputs>(world().FindFirstObjectOfType<PlayerInputs>());
+    if (!viewVolume) viewVolume = Handle<GameObject>(world().FindWithTag("PlayerFoV"));
     localizationManager = Handle<LocalizationManager>(GetComponent<LocalizationManager>());
     if (!localizationManager)
         Log::Error("GameSettings on '" + gameObject().path() +
@@ -143,6 +160,11 @@ void GameSettings::SetSettings() {
     ToggleInvertCameraMovement(ReadFlag(Key::Invert, false));
     ReduceMotion(ReadFlag(Key::Motion, false));
     SetMasterVolume(ReadAmount(Key::Volume, 0.8f));
+    SetFieldOfView(ReadWithin(Key::FieldOfView, kDefaultFieldOfView, kMinFieldOfView, kMaxFieldOfView));
+    SetBrightness(ReadWithin(Key::Brightness, 0.5f, 0, 1));
+    ChangeTextSize(ReadChoice(Key::TextSize, 0, static_cast<int>(kTextScales.size())));
+    ToggleCaptions(ReadFlag(Key::Captions, true));
+    ChangeSprintMode(ReadChoice(Key::SprintMode, 0, 2));
 }
 
 void GameSettings::SetDropDownValues() {
@@ -166,6 +188,13 @@ void GameSettings::SetDropDownValues() {
     if (Toggle* t = invertCameraMovement.get()) t->SetIsOn(ReadFlag(Key::Invert, false));
     if (Toggle* t = reduceMotion.get()) t->SetIsOn(ReadFlag(Key::Motion, false));
     if (Slider* s = masterVolume.get()) s->SetValue(ReadAmount(Key::Volume, 0.8f));
+    if (Slider* s = fieldOfView.get()) s->SetValue(ReadWithin(Key::FieldOfView, kDefaultFieldOfView, kMinFieldOfView, kMaxFieldOfView));
+    if (TextLabel* t = fieldOfViewValue.get())
+        t->SetText(DegreesText(ReadWithin(Key::FieldOfView, kDefaultFieldOfView, kMinFieldOfView, kMaxFieldOfView)));
+    if (Slider* s = brightness.get()) s->SetValue(ReadWithin(Key::Brightness, 0.5f, 0, 1));
+    if (Dropdown* d = textSize.get()) d->SetValue(ReadChoice(Key::TextSize, 0, static_cast<int>(kTextScales.size())));
+    if (Toggle* t = captions.get()) t->SetIsOn(ReadFlag(Key::Captions, true));
+    if (Dropdown* d = sprintMode.get()) d->SetValue(ReadChoice(Key::SprintMode, 0, 2));
     // A bad stored language is reported by the language step, which replaces it 0.01 s later.
     if (Dropdown* d = dropdownLanguage.get())
         d->SetValue(ReadChoice(Key::Language, 2, static_cast<int>(languageIndex.size()), /*warn=*/false));
@@ -294,6 +323,61 @@ void GameSettings::ReduceMotion(bool newValue) {
     prefs().SetInt(kReduceMotionKey, newValue ? 1 : 0);
 }
 
+void GameSettings::SetFieldOfView(float degrees) {
+    if (!std::isfinite(degrees)) {
+        Log::Warning("GameSettings.SetFieldOfView: not an angle; nothing changed");
+        return;
+    }
+    const float fov = std::clamp(degrees, kMinFieldOfView, kMaxFieldOfView);
+    if (auto* a = world().services().Get<Accessibility>()) a->fieldOfView = fov;
+    // The view volume follows the camera: what is on screen is inside it, and nothing else.
+    if (GameObject* volume = viewVolume.get()) {
+        const float base = HalfAngleTangent(std::clamp(viewVolumeFieldOfView, 1.0f, 179.0f));
+        const float f = HalfAngleTangent(fov) / base;
+        const Vec3 s = volume->transform().localScale();
+        volume->transform().setLocalScale({f, f, s.z});
+    }
+    if (TextLabel* t = fieldOfViewValue.get()) t->SetText(DegreesText(fov));
+    prefs().SetFloat(kFieldOfViewKey, fov);
+}
+
+void GameSettings::SetBrightness(float newBrightness) {
+    if (!std::isfinite(newBrightness)) {
+        Log::Warning("GameSettings.SetBrightness: not a brightness; nothing changed");
+        return;
+    }
+    const float b = Clamp01(newBrightness);
+    if (auto* a = world().services().Get<Accessibility>()) a->gamma = GammaForBrightness(b);
+    prefs().SetFloat(kBrightnessKey, b);
+}
+
+void GameSettings::ChangeTextSize(int sizeIndex) {
+    if (sizeIndex < 0 || sizeIndex >= static_cast<int>(kTextScales.size())) {
+        Log::Warning("GameSettings.ChangeTextSize(" + std::to_string(sizeIndex) + "): not a text size (0 to 2); nothing changed");
+        return;
+    }
+    if (auto* a = world().services().Get<Accessibility>()) a->textScale = kTextScales[static_cast<size_t>(sizeIndex)];
+    prefs().SetInt(kTextSizeKey, sizeIndex);
+}
+
+void GameSettings::ToggleCaptions(bool newValue) {
+    if (auto* a = world().services().Get<Accessibility>()) a->captions = newValue;
+    prefs().SetInt(kCaptionsKey, newValue ? 1 : 0);
+}
+
+void GameSettings::ChangeSprintMode(int modeIndex) {
+    if (modeIndex != 0 && modeIndex != 1) {
+        Log::Warning("GameSettings.ChangeSprintMode(" + std::to_string(modeIndex) + "): not a sprint mode (0 or 1); nothing changed");
+        return;
+    }
+    if (PlayerInputs* inputs = playerInputs.get()) {
+        // A sprint toggled on would otherwise stay on with nothing held.
+        if (inputs->toggleSprint != (modeIndex == 1)) inputs->sprint = false;
+        inputs->toggleSprint = modeIndex == 1;
+    }
+    prefs().SetInt(kSprintModeKey, modeIndex);
+}
+
 // ---- reading the store --------------------------------------------------------------------------
 
 void GameSettings::WarnOnce(Key key, const std::string& found, const std::string& used) {
@@ -349,6 +433,29 @@ float GameSettings::ReadAmount(Key key, float fallback) {
     if (v < 0) {
         WarnOnce(key, std::to_string(v) + ", below 0", "0");
         return 0;
+    }
+    return v;
+}
+
+float GameSettings::ReadWithin(Key key, float fallback, float low, float high) {
+    const char* name = kKeyNames[static_cast<size_t>(key)];
+    Preferences& p = prefs();
+    float v = 0;
+    switch (p.Kind(name)) {
+        case PreferenceKind::None: return fallback;
+        case PreferenceKind::Float: v = p.GetFloat(name); break;
+        case PreferenceKind::Int: v = static_cast<float>(p.GetInt(name)); break;
+        default: WarnOnce(key, Shown(p, name) + ", not a number", std::to_string(fallback)); return fallback;
+    }
+    if (!std::isfinite(v)) {
+        WarnOnce(key, "a number out of range", std::to_string(fallback));
+        return fallback;
+    }
+    if (v < low || v > high) {
+        const float nearest = v < low ? low : high;
+        WarnOnce(key, std::to_string(v) + ", outside " + std::to_string(low) + " to " + std::to_string(high),
+                 std::to_string(nearest));
+        return nearest;
     }
     return v;
 }
@@ -433,7 +540,16 @@ void GameSettings::Reflect(TypeBuilder<GameSettings>& b) {
         .field("invertCameraMovement", &G::invertCameraMovement)
         .field("reduceMotion", &G::reduceMotion)
         .field("dropdownLanguage", &G::dropdownLanguage)
+        .field("fieldOfView", &G::fieldOfView)
+        .field("fieldOfViewValue", &G::fieldOfViewValue)
+        .field("brightness", &G::brightness)
+        .field("textSize", &G::textSize)
+        .field("captions", &G::captions)
+        .field("sprintMode", &G::sprintMode)
+        .field("viewVolumeFieldOfView", &G::viewVolumeFieldOfView)
         .field("playerControls", &G::playerControls)
+        .field("playerInputs", &G::playerInputs)
+        .field("viewVolume", &G::viewVolume)
         .state("localizationManager", &G::localizationManager)
         .state("defaultYvalue", &G::defaultYvalue)
         .state("platformSensitivityMultiplier", &G::platformSensitivityMultiplier)
@@ -449,7 +565,12 @@ void GameSettings::Reflect(TypeBuilder<GameSettings>& b) {
         .method("SetCameraSensitivity_Y", &G::SetCameraSensitivity_Y)
         .method("SetCameraSensitivity_X", &G::SetCameraSensitivity_X)
         .method("ToggleInvertCameraMovement", &G::ToggleInvertCameraMovement)
-        .method("ReduceMotion", &G::ReduceMotion);
+        .method("ReduceMotion", &G::ReduceMotion)
+        .method("SetFieldOfView", &G::SetFieldOfView)
+        .method("SetBrightness", &G::SetBrightness)
+        .method("ChangeTextSize", &G::ChangeTextSize)
+        .method("ToggleCaptions", &G::ToggleCaptions)
+        .method("ChangeSprintMode", &G::ChangeSprintMode);
 }
 
 }  // namespace unseen

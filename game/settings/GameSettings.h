@@ -9,6 +9,10 @@
 // 0.01 s of game time later. Window mode, resolution and vertical sync are desktop-only: on a phone
 // they are neither applied nor shown.
 //
+// The accessibility page: field of view, brightness (the 3D frame's gamma), text size, captions of
+// survival sound cues and the sprint mode. The first four reach the engine through its Accessibility
+// service, so every scene and camera started later follows them too.
+//
 // A stored value that cannot be right (damage, or an edit by hand) is replaced by the key's default,
 // or the nearest valid value, with one warning naming the file and the key; the operations then store
 // the value they applied, so the file heals itself.
@@ -31,7 +35,9 @@ class FirstPersonController;
 class LocalizationManager;
 class Preferences;
 class Screen;
+class PlayerInputs;
 class Slider;
+class TextLabel;
 class Toggle;
 
 class GameSettings : public Component {
@@ -56,9 +62,22 @@ public:
     Handle<Toggle> reduceMotion;
     // Language
     Handle<Dropdown> dropdownLanguage;  // options 0 to 9, in the order of languageIndex
+    // Accessibility
+    Handle<Slider> fieldOfView;          // degrees, kMinFieldOfView to kMaxFieldOfView
+    Handle<TextLabel> fieldOfViewValue;  // shows the field of view ("75°")
+    Handle<Slider> brightness;           // 0 to 1; 0.5 is the scene's own look
+    Handle<Dropdown> textSize;           // options 0 to 2, in the order of kTextScales
+    Handle<Toggle> captions;
+    Handle<Dropdown> sprintMode;         // options 0 (hold) and 1 (toggle)
+    // The vertical angle, degrees, the player's view volume ("PlayerFoV") is shaped for; a wider or
+    // narrower view scales it to match, so the thing stops whenever it is on screen.
+    float viewVolumeFieldOfView = 65;
 
     // The player controller; found by type when created if not set. None on scenes without a player.
     Handle<FirstPersonController> playerControls;
+    // The player's input state and view volume; found (by type, by the tag "PlayerFoV") if not set.
+    Handle<PlayerInputs> playerInputs;
+    Handle<GameObject> viewVolume;
 
     static constexpr std::array<std::string_view, 10> ResolutionSettings{
         "1024x576", "1280x720", "1280x800", "1366x768", "1600x900",
@@ -70,6 +89,12 @@ public:
     };
     // Frames per second for each frame-rate choice; 0 is no fixed target (the platform's pacing).
     static constexpr std::array<int, 3> kFrameRates{30, 60, 0};
+    // Vertical field of view, degrees.
+    static constexpr float kMinFieldOfView = 60, kMaxFieldOfView = 100, kDefaultFieldOfView = 65;
+    // Factor on every screen text for each text-size choice: normal, large, largest.
+    static constexpr std::array<float, 3> kTextScales{1.0f, 1.2f, 1.4f};
+    // The display gamma for a brightness of 0 to 1: 0.5 is 1 (the scene as made), 0 and 1 halve and double it.
+    static float GammaForBrightness(float brightness);
 
     // Preferences keys.
     static constexpr const char* kFpsKey = "fpsSetting";
@@ -83,6 +108,11 @@ public:
     static constexpr const char* kReduceMotionKey = "reduceMotion";
     static constexpr const char* kVolumeKey = "masterVolume";
     static constexpr const char* kLanguageKey = "selectedLanguage";
+    static constexpr const char* kFieldOfViewKey = "fieldOfView";
+    static constexpr const char* kBrightnessKey = "brightness";
+    static constexpr const char* kTextSizeKey = "textSize";
+    static constexpr const char* kCaptionsKey = "captions";
+    static constexpr const char* kSprintModeKey = "sprintMode";
 
     // Operations the menu's controls invoke by name (the component calls all but
     // ChangeResolution(int) itself when it applies the stored settings).
@@ -98,6 +128,11 @@ public:
     void SetCameraSensitivity_X(float newSensitivity);
     void ToggleInvertCameraMovement(bool newValue);
     void ReduceMotion(bool newValue);
+    void SetFieldOfView(float degrees);
+    void SetBrightness(float newBrightness);
+    void ChangeTextSize(int sizeIndex);
+    void ToggleCaptions(bool newValue);
+    void ChangeSprintMode(int modeIndex);
 
     // The language choice for a device language as the Screen names it ("German" → 5); English (2)
     // for every language the game does not carry, Chinese of a traditional or unknown script included.
@@ -114,7 +149,10 @@ public:
     static void Reflect(TypeBuilder<GameSettings>& b);
 
 private:
-    enum class Key : uint8_t { Fps, WindowMode, Resolution, Vsync, Sensitivity, SensitivityY, SensitivityX, Invert, Motion, Volume, Language };
+    enum class Key : uint8_t {
+        Fps, WindowMode, Resolution, Vsync, Sensitivity, SensitivityY, SensitivityX, Invert, Motion, Volume, Language,
+        FieldOfView, Brightness, TextSize, Captions, SprintMode
+    };
 
     void SetDropDownValues();
     void SetSettings();
@@ -131,6 +169,8 @@ private:
     int ReadChoice(Key key, int fallback, int count, bool warn = true);
     bool ReadFlag(Key key, bool fallback);
     float ReadAmount(Key key, float fallback);
+    // A number that must lie in [low, high]: one outside gives the nearest end, with a warning.
+    float ReadWithin(Key key, float fallback, float low, float high);
     std::string ReadResolutionText();
     // The menu's choice for the stored resolution; `exact` false when the stored size is none of the
     // choices and the nearest is shown.

@@ -4,35 +4,20 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
+#include "engine/core/log.h"
+
 namespace unseen {
 
 namespace {
 
 using Json = nlohmann::json;
 
-// Cut to at most `max` bytes, never inside a character.
-std::string Clipped(std::string text, size_t max) {
-    if (text.size() <= max) return text;
-    size_t cut = max;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    text.resize(cut);
-    return text + "...";
-}
-
-// The parser's message without its exception tag and without the token it choked on, which in a
-// damaged file may be most of the file, or bytes that are not text at all.
-std::string ParserMessage(std::string message) {
-    if (size_t tag = message.find("] "); message.starts_with("[json.exception.") && tag != std::string::npos)
-        message.erase(0, tag + 2);
-    if (size_t token = message.find("; last read:"); token != std::string::npos) message.resize(token);
-    return Clipped(std::move(message), 160);
-}
-
 // Builds the table straight from the parser's events, so a file of the wrong shape is refused at its
 // first wrong value, nothing deeper than two levels is ever built, and the place can be named.
 class TableBuilder : public nlohmann::json_sax<Json> {
 public:
-    explicit TableBuilder(StringTable& out) : out_(out) {}
+    TableBuilder(StringTable& out, std::string_view text) : out_(out), text_(text) {}
 
     std::string error;
 
@@ -69,8 +54,8 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-        error = ParserMessage(e.what());
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) override {
+        error = JsonParseError(text_, position, token, e.what());
         return false;
     }
 
@@ -78,13 +63,14 @@ private:
     bool wrongValue(const char* what) {
         switch (depth_) {
             case 0: error = std::string("the file must be an object of categories, not ") + what; break;
-            case 1: error = Clipped(categoryName_, 60) + ": a category must be an object of texts, not " + what; break;
-            default: error = Clipped(categoryName_, 60) + "." + Clipped(key_, 60) + ": expected a text, got " + what; break;
+            case 1: error = ClippedText(categoryName_, 60) + ": a category must be an object of texts, not " + what; break;
+            default: error = ClippedText(categoryName_, 60) + "." + ClippedText(key_, 60) + ": expected a text, got " + what; break;
         }
         return false;
     }
 
     StringTable& out_;
+    std::string_view text_;
     int depth_ = 0;
     std::string categoryName_, key_;
     StringCategory* category_ = nullptr;
@@ -94,7 +80,7 @@ private:
 
 bool ParseLanguageText(std::string_view text, StringTable& out, std::string& error) {
     out.clear();
-    TableBuilder builder(out);
+    TableBuilder builder(out, text);
     bool ok = false;
     try {
         ok = Json::sax_parse(text, &builder);

@@ -1,5 +1,6 @@
 #include "game/settings/settings_types.h"
 
+#include "game/settings/BrightnessCalibration.h"
 #include "game/settings/DropdownLocalizedText.h"
 #include "game/settings/DrowdownOptionsLocalizer.h"
 #include "game/settings/GameSettings.h"
@@ -16,7 +17,10 @@ void RegisterSettingsTypes(TypeRegistry& registry) {
     registry.Record<DropdownLocalizedText>("DropdownLocalizedText");
     registry.Component<DrowdownOptionsLocalizer>("DrowdownOptionsLocalizer");
     registry.Component<GameSettings>("GameSettings");
+    registry.Record<SettingsPage>("SettingsPage");
     registry.Component<SettingsMenu>("SettingsMenu");
+    registry.Record<CalibrationSymbol>("CalibrationSymbol");
+    registry.Component<BrightnessCalibration>("BrightnessCalibration");
     registry.Component<SettingsMenuOpener>("SettingsMenuOpener");
 }
 

@@ -26,6 +26,7 @@ void EventTrigger::Awake() {
     dialogueManager = Handle<DialogueManager>(world().FindFirstObjectOfType<DialogueManager>());
     notificationManager = Handle<NotificationManager>(world().FindFirstObjectOfType<NotificationManager>());
     localizedText = Handle<LocalizedText>(GetComponent<LocalizedText>());
+    _awake = true;
     if (canBeginDialogue()) CheckDialogueNode(dialogueID);
 }
 
@@ -91,7 +92,10 @@ void EventTrigger::OnTriggerExit(Collider& other) {
 
 void EventTrigger::OnDisable() {
     SetPopUpShown(false);
-    if (FirstPersonController* player = playerController.get()) player->DisabledInteractable();
+    // Only the interactable the player would use is forgotten: a contact trigger or a far-off
+    // trigger switched off by the story leaves the one the player stands in usable.
+    if (FirstPersonController* player = playerController.get())
+        if (player->interactableNearPlayer() == this) player->DisabledInteractable();
 }
 
 // ---- operations ----
@@ -112,7 +116,8 @@ void EventTrigger::EnableAndDisableObjects() {
 
 void EventTrigger::OverrideDialogueID(int newId) {
     dialogueID = newId;
-    if (activateDialogue) CheckDialogueNode(newId);
+    // A trigger not switched on yet (the story readies it before showing it) checks its node when it wakes.
+    if (activateDialogue && _awake) CheckDialogueNode(newId);
 }
 
 void EventTrigger::DestroyThisObject() { world().Destroy(this); }

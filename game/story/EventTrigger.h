@@ -72,6 +72,7 @@ private:
     Handle<LocalizedText> localizedText;
     Handle<NotificationManager> notificationManager;
     bool _dialogueRefused = false;
+    bool _awake = false;  // Awake has found the scene's managers
 };
 
 }  // namespace unseen

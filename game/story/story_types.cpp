@@ -2,7 +2,9 @@
 
 #include "game/story/AudioManager.h"
 #include "game/story/CameraTrigger.h"
+#include "game/story/CaptionDisplay.h"
 #include "game/story/DialogueManager.h"
+#include "game/story/EnemyCaptions.h"
 #include "game/story/EventTrigger.h"
 #include "game/story/NotificationManager.h"
 #include "game/story/Objective.h"
@@ -25,6 +27,8 @@ void RegisterStoryTypes(TypeRegistry& registry) {
     registry.Component<DialogueManager>("DialogueManager");
     registry.Component<EventTrigger>("EventTrigger");
     registry.Component<CameraTrigger>("CameraTrigger");
+    registry.Component<CaptionDisplay>("CaptionDisplay");
+    registry.Component<EnemyCaptions>("EnemyCaptions");
 }
 
 }  // namespace unseen

@@ -27,7 +27,7 @@ TEST(BotTest, WalksFromTheGateUpstairsAndOutToTheYard) {
     RunResult r = RunGame(kRun + std::string("--data-dir ") + dir.path() + " --bot upstairs_and_yard --dump " +
                           dir.file("dump.json") + " --record " + dir.file("played.json"));
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("finished: 9 steps"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("finished: 10 steps"), std::string::npos) << r.output;
     EXPECT_TRUE(Lines(r.output, "[warning]").empty()) << r.output;
     EXPECT_TRUE(Lines(r.output, "[error]").empty()) << r.output;
     nlohmann::json dump = nlohmann::json::parse(dir.read("dump.json"), nullptr, false);
@@ -85,12 +85,12 @@ TEST_P(BotFailureTest, FailsWithOneLineNamingTheStepAndWhereTheBotIs) {
 INSTANTIATE_TEST_SUITE_P(
     Routes, BotFailureTest,
     ::testing::Values(
-        BrokenRoute{"BeyondTheFence", R"([{"walkTo": "FrontPorch"}, {"walkTo": [0, 0, 52]}])",
-                    "(0.00, 0.00, 52.00) cannot be reached: the nearest walkable point", "step 2 of 2"},
+        BrokenRoute{"BeyondTheFence", R"([{"talk": true}, {"walkTo": "FrontPorch"}, {"walkTo": [0, 0, 52]}])",
+                    "(0.00, 0.00, 52.00) cannot be reached: the nearest walkable point", "step 3 of 3"},
         BrokenRoute{"FarOffTheLevel", R"([{"walkTo": [0, 0, 90]}])",
                     "(0.00, 0.00, 90.00) cannot be reached: nothing walkable within 20 m", "step 1 of 1"},
-        BrokenRoute{"BehindTheClosedShedDoor", R"([{"walkTo": "ShedFront"}, {"walkTo": "ShedInside", "within": 0.4}])",
-                    "stuck for 6 s", "step 2 of 2"},
+        BrokenRoute{"BehindTheClosedShedDoor", R"([{"talk": true}, {"walkTo": "ShedFront"}, {"walkTo": "ShedInside", "within": 0.4}])",
+                    "stuck for 6 s", "step 3 of 3"},
         BrokenRoute{"NoSuchPlace", R"([{"walkTo": "Narnia"}])", "no active object \"Narnia\"", "step 1 of 1"},
         BrokenRoute{"AnExpectationThatDoesNotHold",
                     R"([{"wait": 0.2}, {"expect": "Player/FirstPersonController.MoveSpeed == 9", "timeout": 0.5}])",
@@ -127,7 +127,7 @@ TEST(BotTest, ARunThatEndsFirstFailsTheRoute) {
     EXPECT_EQ(r.status, 3) << r.output;
     std::vector<std::string> errors = Lines(r.output, "[error]");
     ASSERT_EQ(errors.size(), 1u) << r.output;
-    EXPECT_NE(errors[0].find("step 1 of 9"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("step 1 of 10"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("the run ended"), std::string::npos) << errors[0];
 }
 

@@ -4,6 +4,8 @@
 // size.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #define STB_IMAGE_STATIC
@@ -89,6 +91,45 @@ TEST(SettingsRoundTrip, EverySettingSurvivesARestart) {
     ASSERT_TRUE(stbi_info(dir.file("shot.png").c_str(), &w, &h, &channels)) << windowed.output;
     EXPECT_EQ(w, 1024);
     EXPECT_EQ(h, 576);
+}
+
+}  // namespace
+}  // namespace unseen::test
+
+namespace unseen::test {
+namespace {
+
+// The accessibility page's settings survive a restart of the executable too, on a level scene: the
+// player's own view (after the intro's staged shot) takes the stored field of view and the view volume
+// widens with it, the sprint mode reaches the player's input state, and the page shows every value.
+TEST(SettingsRoundTrip, TheAccessibilitySettingsSurviveARestart) {
+    TempDir dir;
+    dir.write("change.json", "{\"events\": [" + Call(3, "SetFieldOfView", "90") + ", " + Call(3, "SetBrightness", "0.75") + ", " +
+                                 Call(3, "ChangeTextSize", "1") + ", " + Call(3, "ToggleCaptions", "false") + ", " +
+                                 Call(3, "ChangeSprintMode", "1") + "]}");
+    const std::string common = "--headless --scene loop_test --fixed-dt 0.0167 --data-dir " + dir.path();
+    RunResult first = RunGame(common + " --frames 10 --input " + dir.file("change.json"));
+    ASSERT_EQ(first.status, 0) << first.output;
+
+    RunResult second = RunGame(common + " --frames 200 --dump " + dir.file("dump.json"));
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(second.output.find("[warning]"), std::string::npos) << second.output;
+    const nlohmann::json dump = nlohmann::json::parse(dir.read("dump.json"), nullptr, false);
+    ASSERT_FALSE(dump.is_discarded());
+
+    EXPECT_NEAR(Component(dump, "Main Camera", "Camera")["fieldOfView"].get<float>(), 90.0f, 1e-3f);
+    const nlohmann::json volume = FindObject(dump, "Player/CameraTarget/PlayerFoV");
+    ASSERT_FALSE(volume.is_null());
+    EXPECT_NEAR(volume["scale"][0].get<float>(), 1.0f / std::tan(32.5f * 3.14159265f / 180.0f), 1e-3f);
+    EXPECT_EQ(Component(dump, "Player", "PlayerInputs")["toggleSprint"], true);
+
+    const std::string page = "PauseMenu/Menu/SettingsMenu/Panel/Accessibility/";
+    EXPECT_NEAR(Component(dump, page + "Right/Field of View/Slider", "Slider")["value"].get<float>(), 90.0f, 1e-4f);
+    EXPECT_EQ(Component(dump, page + "Right/Field of View/Value", "Text")["text"], "90\u00b0");
+    EXPECT_NEAR(Component(dump, page + "Right/Brightness/Slider", "Slider")["value"].get<float>(), 0.75f, 1e-5f);
+    EXPECT_EQ(Component(dump, page + "Left/Text Size/Dropdown", "Dropdown")["value"], 1);
+    EXPECT_EQ(Component(dump, page + "Left/Captions", "Toggle")["isOn"], false);
+    EXPECT_EQ(Component(dump, page + "Left/Sprint/Dropdown", "Dropdown")["value"], 1);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The level's story played by the bot from the title screen: each route ends with its achievement
-// unlocked in the saved record (and no other), and a log free of warnings and errors.
+// unlocked in the saved record (and no other), and a log free of warnings and errors; the ninth
+// achievement played into a record holding the other eight completes it, and the title's gallery
+// then shows the level's concept art.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "tests/progression/reference_cipher.h"
 #include "tests/support/run_game.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,11 +28,22 @@ bool HasLine(const std::string& output, const std::string& prefix) {
     return false;
 }
 
+RunResult PlayRoute(const TempDir& dir, const std::string& route) {
+    return RunGame(std::string("--headless --fixed-dt 0.0167 --log-level info --scene title --frames 40000 --data-dir ") +
+                   dir.path() + " --bot " + route + " --dump " + dir.file("dump.json"));
+}
+
+const nlohmann::json* ObjectAt(const nlohmann::json& dump, const std::string& path) {
+    if (!dump.is_object()) return nullptr;
+    for (const auto& o : dump["objects"])
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+
 TEST_P(StoryRouteTest, PlaysFromTheTitleToItsAchievement) {
     const StoryRoute& c = GetParam();
     TempDir dir;
-    RunResult r = RunGame(std::string("--headless --fixed-dt 0.0167 --log-level info --scene title --frames 40000 --data-dir ") +
-                          dir.path() + " --bot " + c.route + " --dump " + dir.file("dump.json"));
+    RunResult r = PlayRoute(dir, c.route);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find(std::string(c.route) + ".route.json finished"), std::string::npos) << r.output;
     EXPECT_FALSE(HasLine(r.output, "[warning]")) << r.output;
@@ -49,8 +63,48 @@ INSTANTIATE_TEST_SUITE_P(Level, StoryRouteTest,
                          ::testing::Values(StoryRoute{"ending_a", "EndingA"}, StoryRoute{"ending_b", "EndingB"}, StoryRoute{"ending_c", "EndingC"},
                                            StoryRoute{"caught", "Caught"}, StoryRoute{"feat_art", "ArtChallenge"},
                                            StoryRoute{"feat_cats", "Cats"}, StoryRoute{"feat_bombardiro", "Bombardiro"},
-                                           StoryRoute{"feat_job", "Job"}),
+                                           StoryRoute{"feat_job", "Job"}, StoryRoute{"feat_eight", "Eight"}),
                          [](const auto& info) { return std::string(info.param.route); });
+
+TEST(StoryRecordTest, TheNinthAchievementCompletesTheRecordAndTheGalleryShowsTheConceptArt) {
+    TempDir dir;
+    // A record holding eight, unlocked on the title as the other routes would have.
+    std::string events = "[";
+    for (const char* key : {"EndingA", "EndingB", "EndingC", "ArtChallenge", "Eight", "Cats", "Caught", "Job"})
+        events += std::string(events.size() > 1 ? "," : "") +
+                  R"({"frame": 4, "call": "AchievementManager/AchievementManager.UnlockAchievement", "arg": ")" + key + R"("})";
+    dir.write("eight.json", "{\"events\": " + events + "]}");
+    RunResult prepared = RunGame("--headless --scene title --fixed-dt 0.0167 --frames 8 --data-dir " + dir.path() +
+                                 " --input " + dir.file("eight.json"));
+    ASSERT_EQ(prepared.status, 0) << prepared.output;
+    ASSERT_NE(OpenSaveText(dir.read("playerData.dat")).find("\"allEndingsCompleted\": false"), std::string::npos);
+
+    RunResult ninth = PlayRoute(dir, "feat_bombardiro");
+    ASSERT_EQ(ninth.status, 0) << ninth.output;
+    EXPECT_FALSE(HasLine(ninth.output, "[warning]")) << ninth.output;
+    EXPECT_FALSE(HasLine(ninth.output, "[error]")) << ninth.output;
+    EXPECT_NE(OpenSaveText(dir.read("playerData.dat")).find("\"allEndingsCompleted\": true"), std::string::npos)
+        << OpenSaveText(dir.read("playerData.dat"));
+
+    // The title offers the gallery now, and its page shows the concept art.
+    dir.write("gallery.json", R"({"events": [{"frame": 6, "call": "Title/Main/Menu/Gallery/Button.Press"}]})");
+    RunResult title = RunGame("--headless --scene title --fixed-dt 0.0167 --frames 12 --data-dir " + dir.path() +
+                              " --input " + dir.file("gallery.json") + " --dump " + dir.file("title.json"));
+    ASSERT_EQ(title.status, 0) << title.output;
+    nlohmann::json dump = nlohmann::json::parse(dir.read("title.json"), nullptr, false);
+    const nlohmann::json* entry = ObjectAt(dump, "Title/Main/Menu/Gallery");
+    const nlohmann::json* page = ObjectAt(dump, "Title/Gallery");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE((*entry)["active"].get<bool>()) << "the menu offers it";
+    EXPECT_TRUE((*page)["activeInHierarchy"].get<bool>()) << "and it opens";
+    for (const char* picture : {"House", "Hallway", "Yard", "Watcher"}) {
+        const nlohmann::json* art = ObjectAt(dump, std::string("Title/Gallery/Pictures/") + picture + "/Picture");
+        ASSERT_NE(art, nullptr) << picture;
+        EXPECT_TRUE((*art)["activeInHierarchy"].get<bool>()) << picture;
+        EXPECT_NE((*art)["components"]["Image"]["sprite"].dump().find("textures/gallery_"), std::string::npos) << picture;
+    }
+}
 
 }  // namespace
 }  // namespace unseen::test

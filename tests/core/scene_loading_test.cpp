@@ -145,6 +145,36 @@ INSTANTIATE_TEST_SUITE_P(
                 {"onFire", "Explode"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// References name objects by their path as the file spells it; the object found is the first one
+// read whose whole path matches, wherever repeated or empty names put it.
+TEST_F(SceneLoadingTest, ReferencesFindTheFirstObjectReadWithTheWholePath) {
+    const std::string longName(1 << 20, 'L');
+    dir.write("scenes/two.json", R"({"objects": [
+      {"name": "A", "children": [{"name": "C"}]},
+      {"name": "A", "children": [{"name": "B", "children": [{"name": "Deep"}]}, {"name": "B"}]},
+      {"name": "", "children": [{"name": "UnderNameless"}]},
+      {"name": "UnderNameless"},
+      {"name": "A/B"},
+      {"name": ")" + longName + R"(", "children": [{"name": "Child"}]},
+      {"name": "Refs", "components": [{"type": "Probe", "other": "A/B",
+        "list": ["A/B/Deep", "A/C", "UnderNameless", ")" + longName + R"(/Child", "A", "A/B"]}]}
+    ]})");
+    ASSERT_TRUE(world.LoadSceneNow("two"));
+    const std::vector<GameObject*>& roots = world.activeScene()->roots();
+    ASSERT_EQ(roots.size(), 7u);
+    Probe* refs = roots[6]->GetComponent<Probe>();
+    GameObject* secondA = roots[1];
+    EXPECT_EQ(refs->other, secondA->children()[0]) << "the first A has no B: the second A's first B";
+    EXPECT_EQ(refs->list, (std::vector<Handle<GameObject>>{
+                              secondA->children()[0]->children()[0],
+                              roots[0]->children()[0],
+                              roots[2]->children()[0],  // a nameless parent's child goes by its own name, read first
+                              roots[5]->children()[0],
+                              roots[0],
+                              secondA->children()[0],  // before the root named "A/B"
+                          }));
+}
+
 TEST_F(SceneLoadingTest, UnknownSceneIsAnError) {
     LogCapture log;
     EXPECT_FALSE(world.LoadSceneNow("nowhere"));

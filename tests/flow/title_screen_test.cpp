@@ -111,6 +111,20 @@ TEST_F(TitleScreenTest, PagesOpenOneAtATimeAndCancelGoesBackToTheEntryThatLeft) 
     EXPECT_TRUE(shown("Title/Main"));
 }
 
+TEST_F(TitleScreenTest, CancelOnTheSettingsAccessibilityPageStepsBackToTheSettingsFirst) {
+    LoadTitle();
+    world->FindByPath("Title/Main/Menu/Settings")->GetComponent<Button>()->Press();
+    world->FindByPath("Title/SettingsMenu/Panel/Open Accessibility")->GetComponent<Button>()->Press();
+    Frames(1);
+    EXPECT_TRUE(shown("Title/SettingsMenu/Panel/Accessibility"));
+    EventSystem::current(*world)->Cancel();
+    EXPECT_TRUE(shown("Title/SettingsMenu/Panel/Left")) << "back on the settings' first page";
+    EXPECT_FALSE(shown("Title/SettingsMenu/Panel/Accessibility"));
+    EXPECT_EQ(selected(), world->FindByPath("Title/SettingsMenu/Panel/Open Accessibility"));
+    EventSystem::current(*world)->Cancel();
+    EXPECT_TRUE(shown("Title/Main"));
+}
+
 TEST_F(TitleScreenTest, APageIndexOutsideTheMenuIsLoggedAndChangesNothing) {
     LoadTitle();
     log.clear();

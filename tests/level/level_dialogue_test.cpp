@@ -17,84 +17,12 @@
 #include "engine/core/scene_event.h"
 #include "engine/dialogue/dialogue_graph.h"
 #include "engine/ui/unicode_text.h"
+#include "tests/level/story_document.h"
 
 namespace unseen::test {
 namespace {
 
 constexpr const char* kDialogue = "dialogues/alder_lane.json";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The tables of docs/level-story.md, by section.
-struct StoryDocument {
-    std::set<int> entries;
-    std::map<std::pair<std::string, std::string>, std::set<std::string>> calls;  // (object, component) -> operations
-    std::map<std::string, std::set<std::string>> objectives;                     // name -> sub-objectives
-    std::set<std::string> notifyingObjectives;
-    std::set<int> enemyPositions;
-    std::map<std::string, std::string> notifications;  // object -> "category.key"
-
-    // Every `quoted` name in a table cell.
-    static std::vector<std::string> Quoted(const std::string& cell) {
-        std::vector<std::string> out;
-        for (size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open)) {
-            const size_t close = cell.find('`', open + 1);
-            if (close == std::string::npos) break;
-            out.push_back(cell.substr(open + 1, close - open - 1));
-            open = close + 1;
-        }
-        return out;
-    }
-    static std::vector<std::string> Cells(const std::string& row) {
-        std::vector<std::string> cells;
-        std::stringstream s(row.substr(1));
-        for (std::string cell; std::getline(s, cell, '|');) {
-            const size_t a = cell.find_first_not_of(' '), b = cell.find_last_not_of(' ');
-            cells.push_back(a == std::string::npos ? "" : cell.substr(a, b - a + 1));
-        }
-        return cells;
-    }
-    static bool Number(const std::string& cell, int& out) {
-        if (cell.empty() || cell.find_first_not_of("0123456789") != std::string::npos) return false;
-        out = std::stoi(cell);
-        return true;
-    }
-
-    static StoryDocument Read(const std::string& text) {
-        StoryDocument doc;
-        std::string section;
-        std::stringstream lines(text);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("## ", 0) == 0) section = line.substr(3);
-            if (line.rfind("|", 0) != 0 || line.rfind("|---", 0) == 0) continue;
-            const std::vector<std::string> cells = Cells(line);
-            if (cells.size() < 2) continue;
-            int number = 0;
-            if (section == "Entry nodes" && Number(cells[0], number)) doc.entries.insert(number);
-            if (section == "Enemy positions" && Number(cells[0], number)) doc.enemyPositions.insert(number);
-            const std::vector<std::string> first = Quoted(cells[0]);
-            if (first.size() != 1) continue;
-            if (section == "Objects the dialogue calls" && cells.size() >= 3) {
-                const std::vector<std::string> component = Quoted(cells[1]);
-                if (component.size() != 1) continue;
-                auto& ops = doc.calls[{first[0], component[0]}];
-                for (const std::string& op : Quoted(cells[2])) ops.insert(op);
-            }
-            if (section == "Objectives" && cells.size() >= 3) {
-                auto& subs = doc.objectives[first[0]];
-                for (const std::string& sub : Quoted(cells[2])) subs.insert(sub);
-                if (cells[1] == "yes") doc.notifyingObjectives.insert(first[0]);
-            }
-            if (section == "Notifications" && Quoted(cells[1]).size() == 1) doc.notifications[first[0]] = Quoted(cells[1])[0];
-        }
-        return doc;
-    }
-};
 
 class LevelDialogue : public ::testing::Test {
 protected:

@@ -1,6 +1,9 @@
 // The game's level as it ships: it loads with every module installed and says nothing but
-// information, every mesh and texture it names reads, and its navigation mesh joins the player's
-// start to every place the story sends the player.
+// information, every mesh and texture it names reads, its navigation mesh joins the player's
+// start to every place the story sends the player, and its staging is docs/level-story.md's: every
+// entry node has its trigger, every object the dialogue calls starts on or off as written, the
+// objectives, enemy spots and notices are the document's, and every interactable shows its prompt
+// without overlapping another (the player would stand in two and interact with neither).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,11 +11,19 @@
 #include "app/modules.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/dialogue/dialogue_runtime.h"
 #include "engine/nav/navigation_server.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/primitive_colliders.h"
 #include "engine/platform/module_context.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
+#include "game/enemy/EnemyHandler.h"
+#include "game/settings/LocalizedText.h"
+#include "game/story/EventTrigger.h"
+#include "game/story/ObjectiveManager.h"
+#include "tests/level/story_document.h"
 #include "tests/support/temp_dir.h"
 
 namespace unseen::test {
@@ -57,6 +68,19 @@ protected:
         return s;
     }
     World& world() { return *shared()->world; }
+    // An object by path, or by name anywhere (switched on or off).
+    GameObject* object(const std::string& nameOrPath) {
+        if (nameOrPath.find('/') != std::string::npos) return world().FindByPath(nameOrPath, true);
+        GameObject* found = nullptr;
+        world().ForEachObject([&](GameObject& o) {
+            if (!found && o.name() == nameOrPath) found = &o;
+        });
+        return found;
+    }
+    static const StoryDocument& doc() {
+        static const StoryDocument d = ReadStoryDocument();
+        return d;
+    }
     Vec3 spot(const std::string& name) {
         GameObject* o = world().FindByPath("Level/Spots/" + name);
         EXPECT_NE(o, nullptr) << name;
@@ -136,6 +160,132 @@ TEST_F(LevelScene, ClosedDoorsBlockThePlayerButNotThePath) {
         ASSERT_NE(closed, nullptr) << door;
         EXPECT_FALSE(closed->activeSelf()) << door << " stands open at the start";
     }
+}
+
+TEST_F(LevelScene, EveryEntryNodeIsStartedByItsDocumentedTrigger) {
+    ASSERT_TRUE(shared()->loaded);
+    ASSERT_FALSE(doc().entryRows.empty());
+    for (const StoryDocument::Entry& e : doc().entryRows) {
+        if (e.trigger.empty() || e.how.find("after") != std::string::npos) continue;  // reached by an override
+        SCOPED_TRACE("node " + std::to_string(e.node) + ": " + e.trigger);
+        const std::string first = e.how.substr(0, e.how.find(')'));  // the first trigger's own notes
+        GameObject* o = object(e.trigger);
+        if (!o && first.find("contact, once") != std::string::npos && first.find("PlayerStart") != std::string::npos) {
+            // The player starts inside it: it has begun its conversation and gone.
+            EXPECT_TRUE(DialogueRuntime::Instance().isActive());
+            continue;
+        }
+        ASSERT_NE(o, nullptr);
+        auto* t = o->GetComponent<EventTrigger>();
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->dialogueID, e.node);
+        EXPECT_TRUE(t->activateDialogue);
+        if (first.find("interact") != std::string::npos) {
+            EXPECT_EQ(o->tag(), EventTrigger::kInteractableTag);
+            EXPECT_TRUE(t->disableMovement);
+        }
+        if (first.find("contact, once") != std::string::npos) EXPECT_TRUE(t->activateAndDestroyOnCollision);
+        EXPECT_EQ(o->activeSelf(), first.find("off ") == std::string::npos) << "on or off at the start";
+    }
+}
+
+TEST_F(LevelScene, ObjectsTheDialogueCallsStartOnOrOffAsDocumented) {
+    ASSERT_TRUE(shared()->loaded);
+    for (const auto& [name, state] : doc().startState) {
+        const bool on = state.find("on at the start") != std::string::npos, off = state.find("off at the start") != std::string::npos;
+        if (!on && !off) continue;
+        GameObject* o = object(name);
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_EQ(o->activeSelf(), on) << name << ": " << state;
+    }
+}
+
+TEST_F(LevelScene, ObjectivesEnemySpotsAndNoticesAreTheDocuments) {
+    ASSERT_TRUE(shared()->loaded);
+    GameObject* story = object("Story");
+    ASSERT_NE(story, nullptr);
+    auto* objectives = story->GetComponent<ObjectiveManager>();
+    ASSERT_NE(objectives, nullptr);
+    std::vector<std::string> order;
+    for (const Objective& o : objectives->objectives) {
+        order.push_back(o.name);
+        SCOPED_TRACE(o.name);
+        EXPECT_EQ(o.notifyProgress, doc().notifyingObjectives.contains(o.name));
+        std::set<std::string> subs;
+        for (const SubObjective& sub : o.subObjectives) subs.insert(sub.name);
+        EXPECT_EQ(subs, doc().objectives.at(o.name));
+        auto wanted = doc().objectsToEnable.find(o.name);
+        if (wanted == doc().objectsToEnable.end()) continue;
+        for (const std::string& name : wanted->second) {
+            bool listed = false;
+            for (const Handle<GameObject>& h : o.objectsToEnable)
+                listed = listed || (h && (h->name() == name || h->path() == name));
+            EXPECT_TRUE(listed) << name << " is not switched on by it";
+        }
+    }
+    EXPECT_EQ(order, doc().objectiveOrder);
+
+    GameObject* enemy = object("Enemy");
+    ASSERT_NE(enemy, nullptr);
+    auto* handler = enemy->GetComponent<EnemyHandler>();
+    ASSERT_NE(handler, nullptr);
+    ASSERT_EQ(handler->enemyPositions.size(), doc().enemySpots.size());
+    for (const auto& [index, spotName] : doc().enemySpots) {
+        const Handle<GameObject>& at = handler->enemyPositions[index].transform;
+        EXPECT_TRUE(at && at->name() == spotName) << index << " should be " << spotName;
+    }
+
+    for (const auto& [name, text] : doc().notifications) {
+        GameObject* o = object(name);
+        ASSERT_NE(o, nullptr) << name;
+        auto* localized = o->GetComponent<LocalizedText>();
+        ASSERT_NE(localized, nullptr) << name;
+        EXPECT_EQ(localized->category + "." + localized->key, text) << name;
+    }
+}
+
+// The prompt an interactable shows, by its name (docs/level-story.md's "Prompts").
+std::string PromptFor(const std::string& name) {
+    const std::pair<const char*, const char*> kinds[] = {
+        {"Talk_", "Talk"}, {"Pickup_", "PickUp"}, {"Read_", "Read"}, {"Use_FrontGate", "Open"}, {"Use_ShedDoor", "Open"},
+        {"Use_AtticDoor", "Open"}, {"Use_", "Use"}};
+    for (const auto& [prefix, prompt] : kinds)
+        if (name.rfind(prefix, 0) == 0) return prompt;
+    return "Inspect";
+}
+
+TEST_F(LevelScene, InteractablesShowTheirPromptAndNeverOverlap) {
+    ASSERT_TRUE(shared()->loaded);
+    auto* capsule = world().FindWithTag("Player")->GetComponent<CharacterController>();
+    ASSERT_NE(capsule, nullptr);
+    struct Volume {
+        std::string name;
+        Vec3 at, half;
+    };
+    std::vector<Volume> volumes;
+    for (EventTrigger* t : world().FindObjectsOfType<EventTrigger>(true)) {
+        GameObject& o = t->gameObject();
+        if (!o.CompareTag(EventTrigger::kInteractableTag)) continue;
+        const std::string name = o.name();
+        GameObject* prompt = t->interactivePopUp.get();
+        EXPECT_TRUE(prompt && prompt->name() == PromptFor(name)) << name << " shows " << (prompt ? prompt->path() : "no prompt");
+        auto* box = o.GetComponent<BoxCollider>();
+        ASSERT_NE(box, nullptr) << name;
+        volumes.push_back({name, o.transform().position() + box->center, box->size * 0.5f});
+    }
+    ASSERT_GT(volumes.size(), 40u);
+    // Two volumes overlap for the player when its capsule can touch both: closer than the capsule's
+    // width on every axis. Alternatives at one place (a locked and an open door) are never on together.
+    const float width = 2 * capsule->radius;
+    for (size_t i = 0; i < volumes.size(); ++i)
+        for (size_t j = i + 1; j < volumes.size(); ++j) {
+            const Volume &a = volumes[i], &b = volumes[j];
+            const Vec3 d = a.at - b.at;
+            if (d.magnitude() < 1e-3f) continue;
+            const bool apart = std::fabs(d.x) >= a.half.x + b.half.x + width || std::fabs(d.y) >= a.half.y + b.half.y ||
+                               std::fabs(d.z) >= a.half.z + b.half.z + width;
+            EXPECT_TRUE(apart) << a.name << " and " << b.name << " overlap for the player";
+        }
 }
 
 }  // namespace

@@ -132,3 +132,30 @@ TEST_F(LoopRunTest, OnAPhoneTheTouchButtonsPauseResumeAndExit) {
 
 }  // namespace
 }  // namespace unseen::test
+
+namespace unseen::test {
+namespace {
+
+// Walking into the hall starts the chase; the player turns round and talks Agnes's warning through
+// (tests/fixtures/loop_turn_input.json), and the thing comes up from behind: its steps are written on
+// screen in the player's language (and stay up a moment past the touch), unless the player turned
+// captions off.
+TEST_F(LoopRunTest, TheThingComingUpBehindThePlayerIsCaptionedInTheirLanguage) {
+    json dump = Run("loop_turn_input.json", 470, "--language German");
+    ASSERT_FALSE(dump.is_null());
+    EXPECT_TRUE(Active(dump, "GameOver")) << "it came up from behind and touched the player";
+    EXPECT_TRUE(Active(dump, "Captions/Panel"));
+    EXPECT_EQ(Field(dump, "Captions/Panel/Text", "Text", "text"), "[Schritte hinter dir]");
+}
+
+TEST_F(LoopRunTest, WithCaptionsOffNothingIsWritten) {
+    data.write("preferences.json", R"({"captions": 0})");
+    json dump = Run("loop_turn_input.json", 470);
+    ASSERT_FALSE(dump.is_null());
+    EXPECT_TRUE(Active(dump, "GameOver")) << "the same chase";
+    EXPECT_FALSE(Active(dump, "Captions/Panel"));
+    EXPECT_EQ(Field(dump, "Captions", "CaptionDisplay", "_shown"), "");
+}
+
+}  // namespace
+}  // namespace unseen::test

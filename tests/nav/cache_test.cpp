@@ -1,6 +1,9 @@
 // Baked meshes are cached by geometry and settings; damaged cache files are baked again.
 #include <gtest/gtest.h>
 
+#include <DetourNavMesh.h>
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -95,6 +98,57 @@ TEST(NavCache, DamagedFileLogsOneWarningBakesAgainAndIsRepaired) {
         EXPECT_NE(log.texts(LogLevel::Warning)[0].find(path), std::string::npos) << c.name;
         EXPECT_EQ(log.count(LogLevel::Error), 0) << c.name;
         EXPECT_TRUE(BuildOnce(folder, level).fromCache) << c.name << ": the re-bake rewrote the file";
+    }
+}
+
+// The checksum is no signature: anyone can write a file whose checksum holds. Such files, with counts
+// or indices that do not fit the bytes, are refused before Detour reads through them.
+TEST(NavCache, ForgedTileWithAValidChecksumIsRefusedAndBakedAgain) {
+    using Forge = void (*)(std::vector<unsigned char>& tile);
+    auto header = [](std::vector<unsigned char>& t) { return reinterpret_cast<dtMeshHeader*>(t.data()); };
+    auto polys = [](std::vector<unsigned char>& t) {
+        const dtMeshHeader* h = reinterpret_cast<const dtMeshHeader*>(t.data());
+        return reinterpret_cast<dtPoly*>(t.data() + sizeof(dtMeshHeader) + 12 * size_t(h->vertCount));
+    };
+    static decltype(header) H = header;
+    static decltype(polys) P = polys;
+    const struct {
+        const char* name;
+        Forge forge;
+        const char* why;
+    } cases[] = {
+        {"a million polygons", [](std::vector<unsigned char>& t) { H(t)->polyCount = 1000000; }, "more polygons"},
+        {"a million vertices", [](std::vector<unsigned char>& t) { H(t)->vertCount = 1000000; }, "more polygons or vertices"},
+        {"one polygon more than the bytes hold", [](std::vector<unsigned char>& t) { H(t)->polyCount += 1; }, "bytes"},
+        {"a million detail triangles", [](std::vector<unsigned char>& t) { H(t)->detailTriCount = 1000000; }, "bytes"},
+        {"a negative link count", [](std::vector<unsigned char>& t) { H(t)->maxLinkCount = -5; }, "negative"},
+        {"a polygon corner beyond the vertices", [](std::vector<unsigned char>& t) { P(t)->verts[0] = 60000; }, "names vertex"},
+        {"a polygon of nine corners", [](std::vector<unsigned char>& t) { P(t)->vertCount = 9; }, "corners"},
+        {"a bound that is not a number", [](std::vector<unsigned char>& t) { H(t)->bmax[1] = std::nanf(""); }, "not a number"},
+    };
+    Triangles level = Level();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string folder = dir.file("navcache");
+        const uint64_t key = BuildOnce(folder, level).key;
+        NavMeshCache cache(folder);
+        std::vector<unsigned char> tile;
+        std::string problem;
+        ASSERT_EQ(cache.Load(key, tile, problem), NavMeshCache::LoadResult::Loaded);
+        c.forge(tile);
+        std::string error;
+        ASSERT_TRUE(cache.Store(key, tile, error)) << error;  // a checksum that holds
+
+        LogCapture log;
+        NavBuildReport report = BuildOnce(folder, level);
+        EXPECT_FALSE(report.fromCache);
+        EXPECT_TRUE(report.cacheWasDamaged);
+        auto warnings = log.texts(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(cache.PathFor(key) + " is unusable"), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.why), std::string::npos) << warnings[0];
+        EXPECT_TRUE(BuildOnce(folder, level).fromCache) << "the re-bake rewrote the file";
     }
 }
 

@@ -192,3 +192,39 @@ TEST_F(QueryTest, AnObjectsNewLayerCountsFromTheNextStep) {
 
 }  // namespace
 }  // namespace unseen::test
+
+namespace unseen::test {
+namespace {
+
+// A scene-sized batch of colliders (made in one step, in rows, as a large scene's first frame makes
+// them), then half of them destroyed at once: every ray meets exactly the boxes that are left, and
+// the bodies left are counted right, also after boxes are added again.
+TEST_F(QueryTest, AFullRowOfBoxesMadeAndHalfDestroyedAtOnceAnswersEveryRay) {
+    constexpr int kRows = 50, kColumns = 50;  // 2,500 boxes, 2 m apart, 1 m wide
+    std::vector<BoxCollider*> boxes;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            boxes.push_back(Box("Box" + std::to_string(r) + "_" + std::to_string(c), {c * 2.0f, 0, r * 2.0f}, {1, 1, 1}));
+    Tick();
+    EXPECT_EQ(physics_->bodyCount(), kRows * kColumns);
+    for (size_t i = 0; i < boxes.size(); i += 2) world_->Destroy(&boxes[i]->gameObject());
+    world_->FlushDestroyed();
+    EXPECT_EQ(physics_->bodyCount(), kRows * kColumns / 2);
+    Box("Late", {-4, 0, 0}, {1, 1, 1});
+    Tick();
+    EXPECT_EQ(physics_->bodyCount(), kRows * kColumns / 2 + 1);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            RaycastHit hit;
+            bool kept = (r * kColumns + c) % 2 == 1;
+            ASSERT_EQ(physics_->Raycast({c * 2.0f, 5, r * 2.0f}, {0, -1, 0}, 10, LayerMask{~0u}, hit), kept)
+                << "row " << r << ", column " << c;
+            if (kept) EXPECT_EQ(hit.collider->gameObject().name(), "Box" + std::to_string(r) + "_" + std::to_string(c));
+        }
+    RaycastHit hit;
+    ASSERT_TRUE(physics_->Raycast({-4, 5, 0}, {0, -1, 0}, 10, LayerMask{~0u}, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Late");
+}
+
+}  // namespace
+}  // namespace unseen::test

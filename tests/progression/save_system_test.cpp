@@ -116,6 +116,21 @@ TEST_F(SaveSystemTest, MembersOfTheFileApplyOverAFreshRecord) {
   "allEndingsCompleted": true,
   "saveDataVersion": 1
 })"},
+        {"a repeated key keeps its first place and takes its last value, at both levels",
+         R"({"gameAchievements": {"Zeta": false, "Cats": true, "Omega": true, "Zeta": true, "Cats": false},
+             "saveDataVersion": 5, "gameAchievements": {"Zeta": true, "Job": true, "Omega": false}})",
+         [](const PlayerData& d) {
+             std::vector<std::string> keys;
+             for (auto& [k, v] : d.gameAchievements) keys.push_back(k);
+             ASSERT_EQ(keys.size(), 11u);
+             EXPECT_EQ(keys[9], "Zeta");
+             EXPECT_EQ(keys[10], "Omega");
+             EXPECT_TRUE(d.gameAchievements.at("Job"));  // only the last "gameAchievements" counts
+             EXPECT_FALSE(d.gameAchievements.at("Cats"));
+             EXPECT_FALSE(d.gameAchievements.at("Omega"));
+             EXPECT_EQ(d.saveDataVersion, 5);
+         },
+         ""},
         {"members with other names are ignored, absent ones keep the defaults",
          R"({"unknown": [1, 2], "gameAchievements": {"Eight": true}})",
          [](const PlayerData& d) {
@@ -246,6 +261,19 @@ TEST_F(SaveSystemTest, FilePathIsFixedAtFirstUse) {
     ASSERT_TRUE(SaveSystem::Save(PlayerData()));
     EXPECT_TRUE(std::filesystem::exists(first));
     EXPECT_FALSE(std::filesystem::exists(other.file("playerData.dat")));
+}
+
+TEST_F(SaveSystemTest, AHugeRecordIsLoggedOnlyInPart) {
+    // 50 MB in the field would be 50 MB of log; a few hundred kilobytes show the same.
+    std::string record = R"({"gameAchievements": {"Job": true}, "padding": ")" + std::string(300000, 'x') + "\"}";
+    writeSave(MakeSaveText(record));
+    auto loaded = SaveSystem::Load();
+    ASSERT_NE(loaded, nullptr);
+    auto info = log.texts(LogLevel::Info);
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_EQ(info[0].rfind("Los datos cargados son: {\"gameAchievements\": {\"Job\": true}, \"padding\": \"xxx", 0), 0u);
+    EXPECT_LE(info[0].size(), SaveSystem::kLoggedRecordBytes + 64);
+    EXPECT_TRUE(info[0].ends_with("..."));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/core/core_types.h"
 #include "engine/core/world.h"
+#include "engine/platform/accessibility.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_rig.h"
 #include "engine/render/render_module.h"
@@ -94,6 +95,24 @@ TEST_F(CameraRigTest, WithoutVirtualCamerasTheCameraFollowsItsTarget) {
     EXPECT_NEAR(Distance(cameraPosition(), {3, 1.6f, -2}), 0, 1e-4f);
     EXPECT_LT(AngleBetween(camera_->transform().rotation(), Quat::Euler(10, 45, 0)), 0.01f);
     EXPECT_FLOAT_EQ(camera_->fieldOfView, 60);
+}
+
+TEST_F(CameraRigTest, ThePlayersFieldOfViewIsTheFollowsAndStagedShotsKeepTheirOwn) {
+    Accessibility access;
+    access.fieldOfView = 90;
+    world_->services().Set<Accessibility>(&access);
+    Run(kDt);
+    EXPECT_FLOAT_EQ(camera_->fieldOfView, 90);
+    VirtualCamera* v = Virtual("Shot", 10, {4, 1.6f, 0}, 40);
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(camera_->fieldOfView, 40) << "a staged shot is framed as its author made it";
+    v->priority = 0;
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(camera_->fieldOfView, 90) << "and the player's view comes back";
+    camera_->follow = Handle<GameObject>();
+    Run(kDt);
+    EXPECT_FLOAT_EQ(camera_->fieldOfView, 60) << "a camera that follows nothing is no player's view";
+    world_->services().Set<Accessibility>(nullptr);
 }
 
 TEST_F(CameraRigTest, RaisingAPriorityBlendsToTheVirtualCameraAndBack) {

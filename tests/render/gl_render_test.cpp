@@ -6,6 +6,7 @@
 #include "engine/core/core_types.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/accessibility.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/light.h"
@@ -138,6 +139,20 @@ TEST_F(GlRenderTest, ALitBoxIsBrighterThanTheFogBehindIt) {
     lamp->setEnabled(false);
     Image dark = Render();
     EXPECT_GT(lit.lumaAt(boxPx), dark.lumaAt(boxPx) + 0.2f) << "the light adds to the box";
+}
+
+TEST_F(GlRenderTest, ThePlayersGammaLiftsTheShadowsOfTheFrame) {
+    settings_->fogMode = FogMode::Off;
+    settings_->clearColor = {0.04f, 0.04f, 0.04f, 1};
+    Accessibility access;
+    world_->services().Set<Accessibility>(&access);
+    const float asMade = Render().luma(kW / 2, kH / 2);
+    EXPECT_NEAR(asMade, 0.04f, 0.01f) << "gamma 1 leaves the frame as the scene made it";
+    access.gamma = 2;
+    EXPECT_NEAR(Render().luma(kW / 2, kH / 2), 0.2f, 0.02f) << "0.04 to the power 1/2";
+    access.gamma = 0.5f;
+    EXPECT_LT(Render().luma(kW / 2, kH / 2), 0.01f) << "below 1 the dark goes darker";
+    world_->services().Set<Accessibility>(nullptr);
 }
 
 TEST_F(GlRenderTest, ASpotLightLightsWhatItPointsAt) {

@@ -36,7 +36,7 @@ bool XvfbDisplay::Start(std::string& whyNot, const std::string& screen) {
         pid_t pid = fork();
         if (pid == 0) {
             std::string disp = ":" + std::to_string(n);
-            execl(xvfb.c_str(), "Xvfb", disp.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", (char*)nullptr);
+            execl(xvfb.c_str(), "Xvfb", disp.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset", (char*)nullptr);
             _exit(127);
         }
         if (pid < 0) break;

@@ -125,7 +125,7 @@ TEST_F(SettingsMenuTest, EveryControlCanBeReachedByMovingTheSelection) {
     }
     for (Selectable* s : all)
         if (s->IsInteractable()) EXPECT_TRUE(reached.count(s)) << s->gameObject().path() << " cannot be reached";
-    EXPECT_EQ(reached.size(), 10u) << "ten controls and Back, less the locked resolution box";
+    EXPECT_EQ(reached.size(), 11u) << "ten controls, Back and the accessibility page's button, less the locked resolution box";
 }
 
 TEST_F(SettingsMenuTest, AGamepadAloneOpensAListPicksAnEntryAndGoesBack) {

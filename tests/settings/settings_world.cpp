@@ -45,7 +45,13 @@ std::string SettingsWorld::SettingsObject(const std::string& extraFields, const 
           "cameraSensitivity_X": ")" + m + R"(Right/Horizontal/Slider",
           "cameraSensitivity_Y": ")" + m + R"(Right/Vertical/Slider",
           "invertCameraMovement": ")" + m + R"(Right/Invert Camera",
-          "reduceMotion": ")" + m + R"(Right/Reduce Motion")";
+          "reduceMotion": ")" + m + R"(Right/Reduce Motion",
+          "fieldOfView": ")" + m + R"(Accessibility/Right/Field of View/Slider",
+          "fieldOfViewValue": ")" + m + R"(Accessibility/Right/Field of View/Value",
+          "brightness": ")" + m + R"(Accessibility/Right/Brightness/Slider",
+          "textSize": ")" + m + R"(Accessibility/Left/Text Size/Dropdown",
+          "captions": ")" + m + R"(Accessibility/Left/Captions",
+          "sprintMode": ")" + m + R"(Accessibility/Left/Sprint/Dropdown")";
     }
     if (!extraFields.empty()) fields += ", " + extraFields;
     return R"({"name": "Settings", "components": [{"type": "LocalizationManager"}, {"type": "GameSettings", )" + fields + "}]}";

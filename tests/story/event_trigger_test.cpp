@@ -135,6 +135,24 @@ TEST_F(EventTriggerTest, ARemovedTriggerLeavesItsVolumeButNothingToInteractWith)
     EXPECT_FALSE(runtime().isActive());
 }
 
+TEST_F(EventTriggerTest, SwitchingOffAnotherTriggerLeavesTheOneThePlayerStandsAtUsable) {
+    // A story beat elsewhere (a contact trigger switching itself off) must not take the prompt's
+    // interaction away from the player standing at it.
+    BuildWith({Marta(), Volume("Elsewhere", {0, 0, -5}, {{"activateDialogue", false}}, false)});
+    MoveTo({0, 0, 5});
+    ASSERT_EQ(controller->interactableNearPlayer(), Trigger("Marta"));
+    world->FindByPath("Triggers/Elsewhere")->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(controller->interactableNearPlayer(), Trigger("Marta"));
+    PressInteract();
+    EXPECT_TRUE(runtime().isActive());
+    manager->EndDialogue();
+
+    world->FindByPath("Triggers/Marta")->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(controller->interactableNearPlayer(), nullptr) << "switching off the one remembered forgets it";
+}
+
 TEST_F(EventTriggerTest, ARememberedTriggerDestroyedWithItsObjectCountsAsAbsent) {
     BuildWith({Marta()});
     MoveTo({0, 0, 5});
@@ -267,6 +285,22 @@ TEST_F(EventTriggerTest, OverridingToAMissingNodeIsReportedAndAGoodOneRestoresTh
     EXPECT_FALSE(marta->beginsDialogue());
     marta->OverrideDialogueID(7);
     EXPECT_TRUE(marta->beginsDialogue());
+}
+
+TEST_F(EventTriggerTest, ATriggerReadiedWhileOffChecksItsNodeWhenItWakes) {
+    // The story gives a trigger its node before switching it on (the fuse taken before Walt asks).
+    Json marta = Marta();
+    marta["active"] = false;
+    BuildWith({marta});
+    GameObject* object = world->FindByPath("Triggers/Marta");
+    LogCapture log;
+    object->GetComponent<EventTrigger>()->OverrideDialogueID(7);
+    EXPECT_EQ(log.count(LogLevel::Error), 0) << "no manager looked for yet is no missing manager";
+    object->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(log.count(LogLevel::Error), 0);
+    EXPECT_TRUE(Trigger("Marta")->beginsDialogue());
+    EXPECT_EQ(Trigger("Marta")->dialogueID, 7);
 }
 
 TEST_F(EventTriggerTest, ASceneWithoutADialogueManagerReportsItsInteractablesOnce) {

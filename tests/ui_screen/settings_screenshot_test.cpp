@@ -1,5 +1,5 @@
 // Opens the settings menu in the playground under a private Xvfb, in German and in Japanese at both
-// screen sizes, and reads the screenshot back: every caption of the menu is drawn in real glyphs,
+// screen sizes (and its accessibility page at one each), and reads the screenshot back: every caption of the menu is drawn in real glyphs,
 // inside its own rectangle and as wide as its layout measured, so none is cut off or runs into its
 // neighbour. The rectangles come from laying the same menu out here, at the same size and language.
 #include <gtest/gtest.h>
@@ -30,9 +30,10 @@ struct Shot {
     const char* deviceLanguage;  // as --language names it
     int languageIndex;
     int width, height;
+    int page = 0;  // the menu's page (1: accessibility)
 };
 
-void PrintTo(const Shot& s, std::ostream* os) { *os << s.deviceLanguage << " " << s.width << "x" << s.height; }
+void PrintTo(const Shot& s, std::ostream* os) { *os << s.deviceLanguage << " " << s.width << "x" << s.height << " page " << s.page; }
 
 struct Caption {
     std::string path, text;
@@ -50,6 +51,7 @@ protected:
         screen.SetResolution(shot.width, shot.height, FullScreenMode::Windowed);
         BuildWithoutPlayer(EventSystemObject() + ", " + SettingsObject() + ", " + MenuObject(true));
         settings()->ChangeLanguage(shot.languageIndex);
+        if (shot.page) At<SettingsMenu>("SettingsMenu")->ShowPage(shot.page);
         FinishLoads();
         std::vector<Text*> labels;
         world->FindByPath("SettingsMenu")->GetComponentsInChildren(labels);
@@ -84,7 +86,8 @@ TEST_P(SettingsScreenshot, EveryCaptionIsDrawnWholeInsideItsPlace) {
     if (!display.Start(whyNot)) GTEST_SKIP() << whyNot;
 
     TempDir dir;
-    dir.write("open.json", R"({"events": [{"frame": 5, "key": "escape", "down": true}, {"frame": 7, "key": "escape", "down": false}]})");
+    dir.write("open.json", R"({"events": [{"frame": 5, "key": "escape", "down": true}, {"frame": 7, "key": "escape", "down": false},
+        {"frame": 10, "call": "SettingsMenu/SettingsMenu.ShowPage", "arg": )" + std::to_string(shot.page) + "}]}");
     const std::string size = std::to_string(shot.width) + "x" + std::to_string(shot.height);
     RunResult run = RunGame("--scene playground --frames 40 --fixed-dt 0.0167 --windowed --resolution " + size +
                             " --language " + shot.deviceLanguage + " --input " + dir.file("open.json") + " --screenshot " +
@@ -99,7 +102,7 @@ TEST_P(SettingsScreenshot, EveryCaptionIsDrawnWholeInsideItsPlace) {
     stbi_image_free(pixels);
 
     const std::vector<Caption> captions = Captions(shot);
-    ASSERT_GT(captions.size(), 20u);
+    ASSERT_GT(captions.size(), shot.page ? 12u : 20u);
     int shapes = 0, boxLike = 0;
     for (const Caption& c : captions) {
         SCOPED_TRACE(c.path + ": \"" + c.text + "\"");
@@ -125,10 +128,11 @@ TEST_P(SettingsScreenshot, EveryCaptionIsDrawnWholeInsideItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsScreenshot,
                          testing::Values(Shot{"German", 5, 1280, 720}, Shot{"German", 5, 1024, 576},
-                                         Shot{"Japanese", 6, 1280, 720}, Shot{"Japanese", 6, 1024, 576}),
+                                         Shot{"Japanese", 6, 1280, 720}, Shot{"Japanese", 6, 1024, 576},
+                                         Shot{"German", 5, 1280, 720, 1}, Shot{"Japanese", 6, 1024, 576, 1}),
                          [](const auto& info) {
                              return std::string(info.param.deviceLanguage) + "_" + std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                                    std::to_string(info.param.height) + (info.param.page ? "_accessibility" : "");
                          });
 
 }  // namespace
