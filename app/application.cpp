@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "app/modules.h"
@@ -25,6 +27,21 @@ std::string FindRouteFile(const std::string& given, const AssetStore& assets) {
     for (const std::string& candidate : {"routes/" + given, "routes/" + given + ".route.json"})
         if (given.find("..") == std::string::npos && FileExists(assets.fullPath(candidate))) return assets.fullPath(candidate);
     return given;
+}
+
+// With UNSEEN_PRINT_FIGURES set (bench/measure-figures), the wall clock when the first frame has
+// been shown and the resident memory after the last frame go to stdout as "name value" lines.
+bool PrintFigures() {
+    static const bool on = std::getenv("UNSEEN_PRINT_FIGURES") != nullptr;
+    return on;
+}
+
+double StatusMb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
+    return 0;
 }
 
 // The scene list, one "index name" line each, for --list-scenes.
@@ -131,6 +148,14 @@ int RunApplication(const AppOptions& options) {
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         world->Tick(frame == 0 ? 1.0f / 60.0f : dt);
+        if (frame == 0 && PrintFigures()) {
+            const double epoch = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+            std::printf("first_frame_epoch %.4f\nfirst_frame_rss_mb %.1f\n", epoch, StatusMb("VmRSS:"));
+        }
+    }
+    if (PrintFigures()) {
+        std::printf("rss_mb %.1f\nrss_peak_mb %.1f\n", StatusMb("VmRSS:"), StatusMb("VmHWM:"));
+        std::fflush(stdout);
     }
     if (randomPlayer) {
         randomPlayer->OnRunEnded();

@@ -3,6 +3,7 @@
 // frames ticked (input, game code, UI, render, swap). The camera stands at each named place of the
 // level looking four ways, a view per frame, so a frame's cost is the level's, not one lucky angle's.
 //
+// UNSEEN_BENCH_RENDER_SCALE sets the render scale (the settings' choice; 1 when unset).
 // Reports frames per second over all views, the median and the worst view, and the figures of the
 // renderer (meshes drawn, lights per draw). Every view's time goes to stderr, slowest first.
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include "app/modules.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/graphics_quality.h"
 #include "engine/platform/module_context.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
@@ -81,6 +83,9 @@ public:
         }
         if (!world_->LoadSceneNow("level", &error)) return false;
         for (int i = 0; i < 10; ++i) world_->Tick(1.0f / 60.0f);
+        // UNSEEN_BENCH_RENDER_SCALE=0.5: the 3D view at that fraction of the window, as the setting sets it.
+        if (const char* scale = std::getenv("UNSEEN_BENCH_RENDER_SCALE"))
+            if (auto* quality = world_->services().Get<GraphicsQuality>()) quality->renderScale = static_cast<float>(std::atof(scale));
 
         // The camera follows an eye of our own; the rig (and any virtual camera) stays out of it.
         GameObject* cameraObject = world_->FindWithTag("MainCamera");
@@ -221,12 +226,21 @@ void BM_LevelViews1280x720(benchmark::State& state) {
     state.counters["view_ms_median"] = Percentile(perView, 0.5);
     state.counters["view_ms_worst"] = perView.empty() ? 0 : perView.front();
     state.counters["view_ms_fastest_mean"] = minMs;
+    // The heaviest view by its fastest frame: what it costs when no other tenant of the machine runs.
+    double heaviestFastest = 0;
+    std::string heaviestName = "-";
+    for (const View& v : views)
+        if (v.minMs > heaviestFastest) heaviestFastest = v.minMs, heaviestName = v.name;
+    state.counters["heaviest_view_fastest_ms"] = heaviestFastest;
+    std::fprintf(stderr, "heaviest view by its fastest frame: %s %.1f ms\n", heaviestName.c_str(), heaviestFastest);
     state.counters["cpu_ms_fastest_mean"] = minCpuMs;
     state.counters["cpu_ms_per_frame"] = count ? cpuMs / count : 0;
     state.counters["main_thread_ms_per_frame"] = count ? mainMs / count : 0;
     state.counters["triangles_per_frame"] = count ? triangles / count : 0;
     state.counters["drawn_per_frame"] = count ? drawn / count : 0;
     state.counters["lights_per_draw"] = count ? lightsPerDraw / count : 0;
+    const char* scale = std::getenv("UNSEEN_BENCH_RENDER_SCALE");
+    state.counters["render_scale"] = scale ? std::atof(scale) : 1.0;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     state.SetLabel(std::string(renderer ? renderer : "unknown GL") + "; worst " +
                    (views.empty() ? std::string("-") : views.front().name));

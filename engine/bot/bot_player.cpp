@@ -173,6 +173,8 @@ void BotPlayer::startStep() {
     stepStart_ = static_cast<float>(world_.time().unscaledTime);
     phase_ = 0;
     talkSeen_ = false;
+    choicesTaken_ = 0;
+    choicePhase_ = 0;
     const BotStep& s = route_.steps[step_];
     if (s.kind == BotStep::Kind::Expect) {
         std::string error;
@@ -418,9 +420,15 @@ bool BotPlayer::stepLook(float now) {
 
 bool BotPlayer::stepTalk(float now) {
     const BotStep& s = route_.steps[step_];
-    const bool running = DialogueRuntime::Instance().isActive();
+    DialogueRuntime& runtime = DialogueRuntime::Instance();
+    const bool running = runtime.isActive();
     if (running) talkSeen_ = true;
-    else if (talkSeen_) return true;  // it has ended
+    else if (talkSeen_) {
+        if (choicesTaken_ == s.choices.size()) return true;  // it has ended
+        fail("the conversation ended after " + std::to_string(choicesTaken_) + " of its " +
+             std::to_string(s.choices.size()) + " choices");
+        return false;
+    }
     const float elapsed = now - stepStart_;
     if (!talkSeen_ && elapsed > kTalkBeginTime) {
         fail("no conversation began within " + std::to_string(static_cast<int>(kTalkBeginTime)) + " s");
@@ -431,18 +439,29 @@ bool BotPlayer::stepTalk(float now) {
         fail("the conversation was still running after " + std::to_string(static_cast<int>(limit)) + " s");
         return false;
     }
+    // A choice the step names is taken with the navigation keys, one key every other frame.
+    const DialogueNodeData* node = running ? runtime.currentNode() : nullptr;
+    const bool offered = node && node->isPlayerNode && !node->isEnd;
+    if (choicePhase_ > 0 || (offered && choicesTaken_ < s.choices.size())) {
+        if (pickChoice(s.choices[choicesTaken_], choicePhase_)) {
+            ++choicesTaken_;
+            choicePhase_ = 0;
+        }
+        return false;
+    }
     // One press every other frame: it completes the line being revealed, then moves on.
     if (phase_++ % 2 == 0) tapKey(route_.keys.interact);
     return false;
 }
 
-bool BotPlayer::stepChoose() {
-    const BotStep& s = route_.steps[step_];
+bool BotPlayer::stepChoose() { return pickChoice(route_.steps[step_].choice, phase_); }
+
+bool BotPlayer::pickChoice(int choice, int& phase) {
     // Frames alternate press and release: (choice - 1) moves down, then the submit.
-    int presses = s.choice;  // downs plus the submit
-    if (phase_ >= presses * 2) return true;
-    if (phase_ % 2 == 0) tapKey(phase_ / 2 < presses - 1 ? route_.keys.choiceDown : route_.keys.submit);
-    ++phase_;
+    const int presses = choice;  // downs plus the submit
+    if (phase >= presses * 2) return true;
+    if (phase % 2 == 0) tapKey(phase / 2 < presses - 1 ? route_.keys.choiceDown : route_.keys.submit);
+    ++phase;
     return false;
 }
 

@@ -5,7 +5,7 @@
 // the corners of the navigation mesh's path, presses interact, picks choices with the UI navigation
 // keys and waits. It reads the world only to see where the player is and to check expectations.
 //
-// A talk step also reads whether a conversation is running.
+// A talk step also reads whether a conversation is running, and whether it offers a choice.
 //
 // It runs in the input phase after scripted input and before the input step. When the route is
 // done it asks the world to quit; a step that cannot be done ends the run with one error line that
@@ -73,6 +73,8 @@ private:
     bool stepLook(float now);
     bool stepTalk(float now);
     bool stepChoose();
+    // Takes choice `choice` (1-based) over frames: (choice - 1) downs, then the submit; true once done.
+    bool pickChoice(int choice, int& phase);
     bool stepPress(float now);
 
     GameObject* player();
@@ -93,6 +95,8 @@ private:
     Handle<GameObject> camera_;
     Handle<GameObject> view_;  // the player's view child, when it has one
     bool talkSeen_ = false;    // talk: the conversation has been seen running
+    size_t choicesTaken_ = 0;  // talk: how many of the step's choices are taken
+    int choicePhase_ = 0;      // talk: progress inside the choice being taken
 
     size_t step_ = 0;
     bool stepStarted_ = false;

@@ -50,13 +50,17 @@ bool ParseStep(const Json& j, BotStep& s, std::string& problem) {
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
         static const char* kAllowed[] = {"walkTo", "lookAt", "interact", "talk", "choose", "press", "wait", "expect",
-                                         "within", "timeout", "hold", "note"};
+                                         "within", "timeout", "hold", "note", "choices"};
         bool ok = false;
         for (const char* a : kAllowed) ok = ok || it.key() == a;
         if (!ok) {
             problem = "unknown key \"" + it.key() + "\"";
             return false;
         }
+    }
+    if (j.contains("choices") && !j.contains("talk")) {
+        problem = "\"choices\" belongs to a talk step";
+        return false;
     }
     s.text = j.dump();
     if (!ReadSeconds(j, "timeout", s.timeout, problem)) return false;
@@ -85,6 +89,19 @@ bool ParseStep(const Json& j, BotStep& s, std::string& problem) {
             return false;
         }
         s.kind = BotStep::Kind::Talk;
+        if (j.contains("choices")) {
+            const Json& list = j["choices"];
+            bool ok = list.is_array() && !list.empty();
+            for (size_t i = 0; ok && i < list.size(); ++i) {
+                int choice = 0;
+                ok = JsonToInt(list[i], choice, 1, 16);
+                if (ok) s.choices.push_back(choice);
+            }
+            if (!ok) {
+                problem = "\"choices\" must be a list of choice numbers 1 to 16 (the first choice is 1)";
+                return false;
+            }
+        }
     } else if (j.contains("choose")) {
         if (!JsonToInt(j["choose"], s.choice, 1, 16)) {
             problem = "\"choose\" must be a choice number 1 to 16 (the first choice is 1)";

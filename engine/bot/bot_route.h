@@ -9,6 +9,9 @@
 //      {"interact": true},
 //      {"talk": true, "timeout": 60},         the conversation through: interact on every line (at a
 //                                             choice that takes the first); begins one if none runs
+//      {"talk": true, "choices": [2, 1]},     the same, taking these choices (1 is the top) at the
+//                                             choices it meets, in order, with the navigation keys;
+//                                             the step fails when it ends before all were offered
 //      {"choose": 1},                         the first choice on screen is 1
 //      {"press": "escape", "hold": 0.5},
 //      {"wait": 2.0},                         seconds of real (unscaled) time
@@ -46,6 +49,7 @@ struct BotStep {
     float within = 0.6f;     // WalkTo: done this close to the end of the path (metres, level distance)
     float timeout = 0;       // WalkTo, LookAt, Talk, Expect: seconds before the step fails; 0 = the default
     int choice = 1;          // Choose: 1-based, top to bottom
+    std::vector<int> choices;  // Talk: the choices to take, in the order they are offered (1-based)
     std::string key;         // Press
     float seconds = 0;       // Wait: how long; Press: how long to hold
     std::string expectation; // Expect

@@ -120,17 +120,26 @@ bool InputAction::prepareBinding(size_t index, std::string& error) {
     return ParseControlPath(b.effectivePath(), s.path, error);
 }
 
-void InputAction::resolve(const InputDevices& devices, const std::vector<InputDevice*>* only) {
+void InputAction::resolve(const InputDevices& devices, const std::vector<InputDevice*>* only, bool devicesChanged) {
     for (size_t i = 0; i < states_.size(); ++i) {
         BindingState& s = states_[i];
-        s.controls.clear();
+        std::vector<ResolvedControl> before;
+        before.swap(s.controls);
         if (bindings_[i].isComposite) continue;
         for (const auto& device : devices.all()) {
             if (only && std::find(only->begin(), only->end(), device.get()) == only->end()) continue;
             if (!s.path.anyDevice && !device->IsA(s.path.layout)) continue;
             for (auto& control : device->controls()) {
                 ControlPart part;
-                if (MatchControl(s.path, control, part)) s.controls.push_back({&control, part, control.Read(part)});
+                if (!MatchControl(s.path, control, part)) continue;
+                // A control read before keeps what was last seen of it; a new one (a gamepad plugged in
+                // with a button already down, in the same frame) starts from rest, so that press counts.
+                Vec2 last = control.Read(part);
+                auto known = std::find_if(before.begin(), before.end(),
+                                          [&](const ResolvedControl& rc) { return rc.control == &control && rc.part == part; });
+                if (known != before.end()) last = known->last;
+                else if (devicesChanged) last = Vec2{};
+                s.controls.push_back({&control, part, last});
             }
         }
     }
@@ -194,6 +203,7 @@ Vec2 InputAction::readComposite(size_t index) const {
 
 void InputAction::fire(ActionSignal& signal, InputActionPhase phase, Vec2 value, const InputControl* control,
                        double time) {
+    if (phase == InputActionPhase::Performed) lastControl_ = control;
     CallbackContext ctx;
     ctx.action = this;
     ctx.phase = phase;
@@ -347,6 +357,27 @@ void InputAction::RemoveBindingOverride(int bindingIndex) {
     map_->asset().resolveDirty_ = true;
 }
 
+void InputAction::RemoveBindingPathOverride(int bindingIndex) {
+    if (bindingIndex < 0 || static_cast<size_t>(bindingIndex) >= bindings_.size()) return;
+    size_t i = static_cast<size_t>(bindingIndex);
+    if (!bindings_[i].overridePath) return;
+    bindings_[i].overridePath.reset();
+    std::string error;
+    prepareBinding(i, error);
+    map_->asset().resolveDirty_ = true;
+}
+
+bool InputAction::BindsControl(const InputDevice& device, const InputControl& control) const {
+    for (size_t i = 0; i < states_.size(); ++i) {
+        if (bindings_[i].isComposite) continue;
+        const ControlPath& path = states_[i].path;
+        if (!path.anyDevice && !device.IsA(path.layout)) continue;
+        ControlPart part;
+        if (MatchControl(path, control, part)) return true;
+    }
+    return false;
+}
+
 // ---- map ----
 
 InputAction* InputActionMap::FindAction(std::string_view nameOrId) const {
@@ -476,12 +507,13 @@ void InputActionAsset::resolveIfNeeded() {
 }
 
 void InputActionAsset::resolveAll() {
+    const bool devicesChanged = resolvedVersion_ != -1 && resolvedVersion_ != devices_->version();
     resolvedVersion_ = devices_->version();
     resolveDirty_ = false;
     const std::vector<InputDevice*>* only = deviceFilter_ ? &*deviceFilter_ : nullptr;
     for (auto& m : maps_)
         for (auto& a : m->actions_) {
-            a->resolve(*devices_, only);
+            a->resolve(*devices_, only, devicesChanged);
             a->applyMask(maskGroups_);
         }
 }

@@ -78,11 +78,18 @@ public:
     bool ApplyBindingOverride(int bindingIndex, const InputBindingOverride& override);
     bool ApplyBindingOverride(int bindingIndex, std::string_view processorText);
     void RemoveBindingOverride(int bindingIndex);
+    // Back to the document's path only; a processor override stays.
+    void RemoveBindingPathOverride(int bindingIndex);
+    // Whether one of the action's bindings (its effective path) selects this control of this device,
+    // whatever the binding mask says.
+    bool BindsControl(const InputDevice& device, const InputControl& control) const;
 
     // The current value: the strongest bound control after processors, zero at rest.
     Vec2 ReadVector2() const { return value_; }
     float ReadFloat() const { return value_.x; }
     bool IsPressed() const { return value_.magnitude() >= kPressPoint; }
+    // The control behind the last performed notification (null for composites and before any).
+    const InputControl* lastControl() const { return lastControl_; }
 
     ActionSignal started;
     ActionSignal performed;
@@ -108,7 +115,8 @@ private:
     };
 
     bool prepareBinding(size_t index, std::string& error);
-    void resolve(const InputDevices& devices, const std::vector<InputDevice*>* only);
+    // `devicesChanged`: devices came or went since the last resolve; their new controls start from rest.
+    void resolve(const InputDevices& devices, const std::vector<InputDevice*>* only, bool devicesChanged);
     void applyMask(const std::vector<std::string>& groups);
     Vec2 readBinding(size_t index, const InputControl** control) const;
     Vec2 readComposite(size_t index) const;
@@ -128,6 +136,7 @@ private:
     InputActionPhase phase_ = InputActionPhase::Disabled;
     Vec2 value_;
     bool pressed_ = false;
+    const InputControl* lastControl_ = nullptr;
 };
 
 class InputActionMap {

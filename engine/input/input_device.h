@@ -47,6 +47,10 @@ public:
     bool IsA(std::string_view layout) const;
 
     InputControl* control(std::string_view name);
+    // Whether the control is one of this device's.
+    bool Owns(const InputControl* c) const {
+        return c && !controls_.empty() && c >= &controls_.front() && c <= &controls_.back();
+    }
     std::vector<InputControl>& controls() { return controls_; }
     const std::vector<InputControl>& controls() const { return controls_; }
     // Only while building the layout: pointers into the list must stay valid afterwards.

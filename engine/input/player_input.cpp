@@ -3,6 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/action_document.h"
+#include "engine/input/binding_overrides.h"
+#include "engine/platform/preferences.h"
 
 namespace unseen {
 
@@ -28,6 +30,7 @@ void PlayerInput::Reflect(TypeBuilder<PlayerInput>& b) {
         .field("defaultControlScheme", &PlayerInput::defaultControlScheme)
         .field("neverAutoSwitchControlSchemes", &PlayerInput::neverAutoSwitchControlSchemes)
         .field("bindingOverrides", &PlayerInput::bindingOverrides)
+        .field("storedOverridesKey", &PlayerInput::storedOverridesKey)
         .state("_currentControlScheme", &PlayerInput::_currentControlScheme)
         .state("_currentActionMap", &PlayerInput::_currentActionMap)
         .method("SwitchCurrentActionMap", &PlayerInput::SwitchCurrentActionMap)
@@ -66,9 +69,20 @@ void PlayerInput::Awake() {
             Log::Warning(describe() + ": bindingOverrides[" + std::to_string(i) + "] names no binding " + o.action + " #" +
                          std::to_string(o.binding) + "; skipped");
     }
+    ReloadStoredOverrides();
     std::string scheme = defaultControlScheme;
     if (scheme.empty() && !asset_->controlSchemes().empty()) scheme = asset_->controlSchemes().front().name;
     if (!scheme.empty()) SwitchCurrentControlScheme(scheme);
+}
+
+void PlayerInput::ReloadStoredOverrides() {
+    if (!asset_ || storedOverridesKey.empty()) return;
+    Preferences* prefs = world().services().Get<Preferences>();
+    if (!prefs) return;
+    RemoveAllBindingPathOverrides(*asset_);
+    std::string stored = prefs->GetString(storedOverridesKey);
+    if (!stored.empty())
+        LoadBindingOverridesFromJson(*asset_, stored, prefs->filePath() + " \"" + storedOverridesKey + "\"");
 }
 
 void PlayerInput::OnEnable() {

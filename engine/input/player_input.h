@@ -35,6 +35,9 @@ public:
     std::string defaultControlScheme;
     bool neverAutoSwitchControlSchemes = false;
     std::vector<BindingOverrideEntry> bindingOverrides;
+    // The preferences key under which the player's own bindings are kept (binding_overrides.h);
+    // applied when the document is read. Empty: none.
+    std::string storedOverridesKey;
 
     static void Reflect(TypeBuilder<PlayerInput>& b);
 
@@ -46,6 +49,8 @@ public:
     // A missing map leaves the current one enabled (with a warning).
     void SwitchCurrentActionMap(const std::string& mapName);
     bool SwitchCurrentControlScheme(const std::string& schemeName);
+    // Reads `storedOverridesKey` again (the controls page changed the player's bindings).
+    void ReloadStoredOverrides();
 
     void Awake() override;
     void OnEnable() override;

@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/trigger_overlap.h"
 
 namespace unseen {
 
@@ -36,13 +37,23 @@ bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 bool Movable(const PhysicsBody& b) { return b.kind != BodyKind::Static || b.moved; }
 
 // Trigger pairs are tested whenever the broadphase keeps them, whatever Bullet thinks of two
-// static or kinematic objects.
+// static or kinematic objects, and for convex shapes with an overlap test only.
 class TriggerAwareDispatcher : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         if (!a->hasContactResponse() || !b->hasContactResponse()) return a->checkCollideWith(b) && b->checkCollideWith(a);
         return btCollisionDispatcher::needsCollision(a, b);
+    }
+    btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                        btPersistentManifold* shared, ebtDispatcherQueryType type) override {
+        const bool trigger = !a->getCollisionObject()->hasContactResponse() || !b->getCollisionObject()->hasContactResponse();
+        if (type == BT_CONTACT_POINT_ALGORITHMS && trigger &&
+            TriggerOverlapAlgorithm::Handles(a->getCollisionShape(), b->getCollisionShape())) {
+            btCollisionAlgorithmConstructionInfo info(this, 0);
+            return new (allocateCollisionAlgorithm(sizeof(TriggerOverlapAlgorithm))) TriggerOverlapAlgorithm(info, a, b);
+        }
+        return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
     }
 };
 
@@ -139,6 +150,9 @@ PhysicsWorld::PhysicsWorld(World& world)
       contacts_([](void* self, TriggerEvent e, Collider& a, Collider& b) { static_cast<PhysicsWorld*>(self)->deliver(e, a, b); },
                 this) {
     bullet_->world.setGravity(ToBt(gravity_));
+    // Only bodies that can move get their bounds refreshed each step; a static collider that is
+    // moved refreshes its own (syncBodiesFromTransforms, SyncBody).
+    bullet_->world.setForceUpdateAllAabbs(false);
     bullet_->queryObject.setCollisionShape(&bullet_->querySphere);
     bodies_.reserve(512);
     pending_.reserve(512);
@@ -311,7 +325,8 @@ void PhysicsWorld::buildBody(PhysicsBody& body) {
         int flags = body.kind == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT
                                                   : btCollisionObject::CF_KINEMATIC_OBJECT;
         body.object->setCollisionFlags(flags);
-        if (body.kind != BodyKind::Static) body.object->setActivationState(DISABLE_DEACTIVATION);
+        // Level geometry sleeps (its bounds are not refreshed every step); what moves never does.
+        body.object->setActivationState(body.kind == BodyKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     }
     if (body.trigger)
         body.object->setCollisionFlags(body.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -327,6 +342,8 @@ void PhysicsWorld::addToBullet(PhysicsBody& body) {
         if (auto* rb = object.GetComponent<Rigidbody>(); rb && !rb->useGravity) body.rigid->setGravity(btVector3(0, 0, 0));
     } else {
         bullet_->world.addCollisionObject(body.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+        // Bounds with Bullet's contact threshold, as a refresh gives them: a sleeping body keeps these.
+        bullet_->world.updateSingleAabb(body.object.get());
     }
 }
 
@@ -376,6 +393,7 @@ void PhysicsWorld::syncBodiesFromTransforms() {
         }
         placeBody(body);
         if (body.rigid) body.rigid->activate(true);
+        else if (body.kind == BodyKind::Static) bullet_->world.updateSingleAabb(body.object.get());
     }
 }
 

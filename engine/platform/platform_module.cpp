@@ -2,6 +2,7 @@
 
 #include "engine/platform/accessibility.h"
 #include "engine/platform/folders.h"
+#include "engine/platform/graphics_quality.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/screen.h"
 
@@ -17,6 +18,7 @@ void InstallPlatform(ModuleContext& context) {
     auto* screen = context.Keep(std::make_unique<HeadlessScreen>(config.width, config.height, config.mobile, language));
     context.world.services().Set<Screen>(screen);
     context.world.services().Set<Accessibility>(context.Keep(std::make_unique<Accessibility>()));
+    context.world.services().Set<GraphicsQuality>(context.Keep(std::make_unique<GraphicsQuality>()));
 }
 
 }  // namespace unseen

@@ -19,6 +19,7 @@ public:
     TextureId CreateTexture(int width, int height, const uint8_t* rgba) override;
     void UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) override;
     void DestroyTexture(TextureId id) override;
+    bool KeepsTexturePixels() const override { return true; }
     void AddQuad(const OverlayQuad& quad) override;
     void AddWorldQuad(const WorldQuad& quad) override;
 

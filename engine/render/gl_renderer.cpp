@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/accessibility.h"
+#include "engine/platform/graphics_quality.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -59,6 +60,9 @@ bool GlRenderer::init(std::string& error) {
         error = "the lit shader does not build";
         return false;
     }
+    if (!depth_.Build("depth", shaders::kLitVertex, shaders::kDepthFragment, error)) return false;
+    depthModel_ = depth_.uniform("uModel");
+    depthViewProjection_ = depth_.uniform("uViewProjection");
     std::string backgroundFragment = std::string(shaders::kGradeFunctions) + shaders::kBackgroundFragment;
     if (!background_.Build("background", shaders::kBackgroundVertex, backgroundFragment.c_str(), error)) return false;
     backgroundClear_ = background_.uniform("uClearColor");
@@ -119,6 +123,7 @@ GlRenderer::~GlRenderer() {
         else Log::Error("Cannot save the screenshot: " + error);
     }
     frameTarget_.Release();
+    sceneTarget_.Release();
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
@@ -132,7 +137,17 @@ void GlRenderer::OnFrame(FramePhase, World& world) {
     int dw = w, dh = h;
     window_->drawableSize(dw, dh);
     if (dw == w && dh == h && screenshotPath_.empty()) {
-        renderInto(world, 0, w, h);
+        int sw = w, sh = h;
+        ScaledSize(world, sw, sh);
+        if (sw == w && sh == h) {
+            renderScene(world, 0, w, h);
+        } else {
+            // The view at the smaller size, stretched over the whole window.
+            sceneTarget_.Resize(sw, sh, true);
+            renderScene(world, sceneTarget_.fbo, sw, sh);
+            blit(sceneTarget_, 0, 0, 0, w, h);
+        }
+        renderUi(0, 0, 0, w, h);
         hasFrame_ = false;
     } else {
         RenderFrame(world, w, h);
@@ -141,15 +156,31 @@ void GlRenderer::OnFrame(FramePhase, World& world) {
     window_->Present();
 }
 
+void GlRenderer::ScaledSize(World& world, int& width, int& height) const {
+    const float scale = RenderScaleOf(world.services());
+    if (scale >= 1) return;
+    width = std::max(static_cast<int>(std::lround(static_cast<float>(width) * scale)), 1);
+    height = std::max(static_cast<int>(std::lround(static_cast<float>(height) * scale)), 1);
+}
+
 void GlRenderer::RenderFrame(World& world, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     frameTarget_.Resize(width, height, true);
-    renderInto(world, frameTarget_.fbo, width, height);
+    int sw = width, sh = height;
+    ScaledSize(world, sw, sh);
+    if (sw == width && sh == height) {
+        renderScene(world, frameTarget_.fbo, width, height);
+    } else {
+        sceneTarget_.Resize(sw, sh, true);
+        renderScene(world, sceneTarget_.fbo, sw, sh);
+        blit(sceneTarget_, frameTarget_.fbo, 0, 0, width, height);
+    }
+    renderUi(frameTarget_.fbo, 0, 0, width, height);
     hasFrame_ = true;
 }
 
-void GlRenderer::renderInto(World& world, GLuint framebuffer, int width, int height) {
+void GlRenderer::renderScene(World& world, GLuint framebuffer, int width, int height) {
     RenderScene* scene = RenderScene::Of(world);
     const RenderSettings* settings = scene ? scene->activeSettings() : nullptr;
     RenderLook look = settings ? settings->look() : RenderLook{};
@@ -168,7 +199,7 @@ void GlRenderer::renderInto(World& world, GLuint framebuffer, int width, int hei
     stats_ = {};
     ++frameCounter_;
     current_ = nullptr;
-    auto t1 = Clock::now();
+    frameStart_ = Clock::now();
     if (camera) {
         CameraView view = camera->view();
         view.pixelWidth = static_cast<float>(width);
@@ -176,15 +207,28 @@ void GlRenderer::renderInto(World& world, GLuint framebuffer, int width, int hei
         auto t0 = Clock::now();
         prepare(world, view, look);
         stats_.prepareMs = MsSince(t0);
-        t1 = Clock::now();
+        frameStart_ = Clock::now();
         drawScene(view, look, grade);
         overlay_.DrawWorldQuads(view.viewProjectionMatrix(), grade);
     } else {
         drawBackground(look, grade);
     }
+}
+
+void GlRenderer::renderUi(GLuint framebuffer, int x, int y, int width, int height) {
+    // The UI's own pixels, at the target's full resolution whatever size the view was drawn at.
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(x, y, width, height);
     overlay_.DrawScreenQuads(width, height);
     overlay_.Clear();
-    stats_.submitMs = MsSince(t1);
+    stats_.submitMs = MsSince(frameStart_);
+}
+
+void GlRenderer::blit(const RenderTarget& from, GLuint framebuffer, int x, int y, int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, from.width, from.height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
 void GlRenderer::prepare(World& world, const CameraView& view, const RenderLook& look) {
@@ -255,7 +299,9 @@ void GlRenderer::prepare(World& world, const CameraView& view, const RenderLook&
         d.sortKey = d.transparent ? -d.distance : d.distance;
         // In solid fog a mesh shows as fog whatever lights it.
         bool fogged = solidFog > 0 && d.distance - radius >= solidFog;
-        int budget = fogged ? 0 : LightBudget(radius, d.distance, pixelsPerRadian, shaders::kMaxLights);
+        // Glass shows what is behind it more than its own lighting, and a pane over the whole view
+        // is shaded once per layer: it takes the strongest light alone.
+        int budget = fogged ? 0 : LightBudget(radius, d.distance, pixelsPerRadian, d.transparent ? 1 : shaders::kMaxLights);
         int spots = 0;
         d.lightCount = static_cast<uint8_t>(ChooseLights(lightChoices_.data(), static_cast<int>(lightChoices_.size()),
                                                          centre, radius, static_cast<uint32_t>(r->renderingLayerMask),
@@ -282,12 +328,19 @@ void GlRenderer::drawScene(const CameraView& view, const RenderLook& look, const
     glActiveTexture(GL_TEXTURE0);
     size_t opaque = 0;
     while (opaque < draws_.size() && !draws_[opaque].transparent) ++opaque;
+    drawDepth(opaque, view);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     drawRange(0, opaque, view, look, grade);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
     drawBackground(look, grade);
     if (opaque < draws_.size()) {
         glEnable(GL_CULL_FACE);
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // The frame stays opaque: glass blends its colour, never the target's alpha (a window with
+        // an alpha channel would show the desktop through it, a screenshot the viewer's backdrop).
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         drawRange(opaque, draws_.size(), view, look, grade);
         glDepthMask(GL_TRUE);
@@ -305,6 +358,24 @@ void GlRenderer::drawRange(size_t begin, size_t end, const CameraView& view, con
         useLit(*lit, view, look, grade);
         drawOne(*lit, d);
     }
+}
+
+void GlRenderer::drawDepth(size_t end, const CameraView& view) {
+    if (end == 0) return;
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glUseProgram(depth_.id());
+    current_ = nullptr;
+    Mat4 vp = view.viewProjectionMatrix();
+    glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, vp.m);
+    for (size_t i = 0; i < end; ++i) {
+        const Draw& d = draws_[i];
+        glUniformMatrix4fv(depthModel_, 1, GL_FALSE, d.model.m);
+        glFrontFace(Determinant3(d.model) < 0 ? GL_CCW : GL_CW);
+        const GpuMesh& mesh = resources_.mesh(d.mesh);
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void GlRenderer::drawBackground(const RenderLook& look, const FrameGrade& grade) {
@@ -363,17 +434,14 @@ void GlRenderer::drawOne(const LitProgram& lit, const Draw& d) {
 }
 
 void GlRenderer::present(int width, int height) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameTarget_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     // Keep the frame's aspect: letterbox when the window's differs.
     float scale = std::min(static_cast<float>(width) / frameTarget_.width, static_cast<float>(height) / frameTarget_.height);
     int w = static_cast<int>(frameTarget_.width * scale), h = static_cast<int>(frameTarget_.height * scale);
-    int x = (width - w) / 2, y = (height - h) / 2;
-    glBlitFramebuffer(0, 0, frameTarget_.width, frameTarget_.height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    blit(frameTarget_, 0, (width - w) / 2, (height - h) / 2, w, h);
 }
 
 bool GlRenderer::ReadLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {

@@ -8,7 +8,10 @@
 // pixels across), opaque meshes go front to back so hidden pixels are never shaded, and no pass runs
 // over the whole screen. With a window of the frame's size the frame goes straight to the window;
 // otherwise (no window, another size, or a screenshot wanted) into an offscreen target that can be
-// read back and is then scaled onto the window.
+// read back and is then scaled onto the window. Below a render scale of 1 (GraphicsQuality) the 3D
+// view is drawn into a smaller target and stretched over the frame before the UI is drawn at full
+// resolution.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,7 +95,14 @@ private:
         } u{};
     };
 
-    void renderInto(World& world, GLuint framebuffer, int width, int height);
+    // The 3D view (and world-space UI) at width x height into `framebuffer`.
+    void renderScene(World& world, GLuint framebuffer, int width, int height);
+    // The screen-space UI over the rectangle x, y, width, height of `framebuffer`.
+    void renderUi(GLuint framebuffer, int x, int y, int width, int height);
+    // `from` stretched (filtered) over the rectangle x, y, width, height of `framebuffer`.
+    void blit(const RenderTarget& from, GLuint framebuffer, int x, int y, int width, int height);
+    // width x height as the render scale in force makes them for the 3D view.
+    void ScaledSize(World& world, int& width, int& height) const;
     void prepare(World& world, const CameraView& view, const RenderLook& look);
     // The program for a fog mode and a number of lights; null only when not even the linear-fog one builds.
     LitProgram* litProgram(FogMode mode, int lights);
@@ -101,6 +111,8 @@ private:
     void drawScene(const CameraView& view, const RenderLook& look, const FrameGrade& grade);
     void drawBackground(const RenderLook& look, const FrameGrade& grade);
     void drawOne(const LitProgram& lit, const Draw& d);
+    // The opaque meshes' depth alone, so the lit pass shades only the pixels that show.
+    void drawDepth(size_t end, const CameraView& view);
     void drawRange(size_t begin, size_t end, const CameraView& view, const RenderLook& look, const FrameGrade& grade);
     void present(int width, int height);
 
@@ -111,10 +123,14 @@ private:
     LitProgram lit_[4][shaders::kMaxLights + 1];  // by fog mode and light count, built on first use
     LitProgram* current_ = nullptr;
     long frameCounter_ = 0;
+    GlProgram depth_;
+    GLint depthModel_ = -1, depthViewProjection_ = -1;
     GlProgram background_;
     GLint backgroundClear_ = -1, backgroundGrade_ = -1, backgroundScreen_ = -1, backgroundGamma_ = -1;
     GLuint emptyVao_ = 0;
     RenderTarget frameTarget_;
+    RenderTarget sceneTarget_;  // the 3D view when the render scale is below 1
+    std::chrono::steady_clock::time_point frameStart_;
     std::vector<Draw> draws_;              // reused every frame
     std::vector<LightChoice> lightChoices_;  // the lights that can show this frame
     std::vector<LightData> lights_;          // the same, as the shader takes them

@@ -31,6 +31,9 @@ public:
     virtual TextureId CreateTexture(int width, int height, const uint8_t* rgba) = 0;
     virtual void UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) = 0;
     virtual void DestroyTexture(TextureId id) = 0;
+    // True when a texture keeps its own copy of the pixels it was made from (a GPU's), so the caller
+    // may let its copy go.
+    virtual bool KeepsTexturePixels() const { return false; }
     // Quads are drawn in the order added; lists are cleared after each frame is drawn.
     virtual void AddQuad(const OverlayQuad& quad) = 0;
     virtual void AddWorldQuad(const WorldQuad& quad) = 0;

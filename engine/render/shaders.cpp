@@ -110,6 +110,12 @@ void main() {
 }
 )";
 
+// The depth pre-pass: the lit vertex shader's positions, no colour. The lit pass that follows then
+// shades each pixel once, whatever order the meshes come in.
+const char* kDepthFragment = R"(
+void main() {}
+)";
+
 // What shows where no mesh is: drawn after the opaque meshes at the far plane, so only the
 // uncovered pixels run it.
 const char* kBackgroundVertex = R"(

@@ -8,6 +8,7 @@ constexpr int kMaxLights = 8;
 extern const char* kGradeFunctions;
 extern const char* kLitVertex;
 extern const char* kLitFragment;  // needs FOG_MODE and LIGHT_COUNT defined
+extern const char* kDepthFragment;  // with kLitVertex: depth alone
 extern const char* kBackgroundVertex;
 extern const char* kBackgroundFragment;
 extern const char* kQuadVertex;

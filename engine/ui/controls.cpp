@@ -59,8 +59,14 @@ void Button::Press() {
     clickListeners.Raise();
 }
 
+bool Button::OnCancel() {
+    if (onCancel.empty() || !isActiveAndEnabled()) return false;
+    onCancel.Invoke();
+    return true;
+}
+
 void Button::Reflect(TypeBuilder<Button>& b) {
-    b.base<Selectable>().field("onClick", &Button::onClick).method("Press", &Button::Press);
+    b.base<Selectable>().field("onClick", &Button::onClick).field("onCancel", &Button::onCancel).method("Press", &Button::Press);
 }
 
 // ---- Toggle ------------------------------------------------------------------------------------

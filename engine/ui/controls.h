@@ -75,9 +75,13 @@ class Button : public Selectable {
 public:
     SceneEvent onClick;
     Signal<> clickListeners;  // raised from code after onClick
+    // A cancel press while this button is selected runs these instead of reaching the menu around
+    // it (a page inside a page goes back one step). Empty: the cancel is the menu's.
+    SceneEvent onCancel;
 
     void Press();  // what a click or submit does
     void OnSubmit() override { Press(); }
+    bool OnCancel() override;
     static void Reflect(TypeBuilder<Button>& b);
 };
 

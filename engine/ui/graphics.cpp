@@ -17,18 +17,49 @@
 namespace unseen {
 
 std::shared_ptr<Sprite> Sprite::Load(const std::string& fullPath, std::string& error) {
+    // Only the header now: the pixels are read when the picture is first drawn, so pictures a scene
+    // carries but does not show (a locked gallery, another page's medallions) cost neither time nor memory.
     int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(fullPath.c_str(), &w, &h, &n, 4);
-    if (!pixels) {
+    if (!stbi_info(fullPath.c_str(), &w, &h, &n) || w <= 0 || h <= 0) {
         error = "cannot read image " + fullPath + ": " + stbi_failure_reason();
         return nullptr;
     }
     auto s = std::make_shared<Sprite>();
     s->width = w;
     s->height = h;
-    s->rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(pixels);
+    s->file = fullPath;
     return s;
+}
+
+bool Sprite::ReadPixels(std::string& error) {
+    if (!rgba.empty()) return true;
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = file.empty() ? nullptr : stbi_load(file.c_str(), &w, &h, &n, 4);
+    if (!pixels) {
+        error = "cannot read image " + (file.empty() ? path() : file) + (file.empty() ? "" : std::string(": ") + stbi_failure_reason());
+        return false;
+    }
+    if (w != width || h != height) {
+        stbi_image_free(pixels);
+        error = "image " + file + " changed size since it was loaded";
+        return false;
+    }
+    rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+void Image::UploadSprite(Sprite& s, Overlay& overlay) {
+    std::string error;
+    if (!s.ReadPixels(error)) {
+        Log::Error("Image on '" + gameObject().path() + "': " + error + "; drawn as a plain colour");
+        s.texture = 0;
+        s.width = s.height = 0;  // not asked again
+        return;
+    }
+    s.texture = overlay.CreateTexture(s.width, s.height, s.rgba.data());
+    s.textureOwner = &overlay;
+    if (overlay.KeepsTexturePixels()) std::vector<uint8_t>().swap(s.rgba);
 }
 
 void Graphic::Reflect(TypeBuilder<Graphic>& b) {
@@ -39,11 +70,8 @@ void Image::Draw(const UiPainter& painter, const UiRect& rect, float alpha, floa
     if (!painter.overlay) return;
     TextureId tex = 0;
     UiRect r = rect;
-    if (sprite && sprite->width > 0 && !sprite->rgba.empty()) {
-        if (!sprite->texture || sprite->textureOwner != painter.overlay) {
-            sprite->texture = painter.overlay->CreateTexture(sprite->width, sprite->height, sprite->rgba.data());
-            sprite->textureOwner = painter.overlay;
-        }
+    if (sprite && sprite->width > 0 && (sprite->texture || !sprite->rgba.empty() || !sprite->file.empty())) {
+        if (!sprite->texture || sprite->textureOwner != painter.overlay) UploadSprite(*sprite, *painter.overlay);
         tex = sprite->texture;
         if (preserveAspect && r.w > 0 && r.h > 0) {
             float aspect = static_cast<float>(sprite->width) / sprite->height;

@@ -16,15 +16,21 @@ namespace unseen {
 
 class UiSystem;
 
-// An RGBA picture loaded from content (PNG, JPEG...). Its texture is made on first draw.
+// An RGBA picture from content (PNG, JPEG...). Loading reads its size alone; the pixels are read when
+// it is first drawn, and an overlay that keeps its own copy (the GPU's) lets the sprite drop them
+// again (they are read from the file once more should another overlay need them).
 class Sprite : public Asset {
 public:
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> rgba;  // empty until first drawn, and again once a GPU holds them
+    std::string file;           // the full path it was loaded from; empty for one made in code
     TextureId texture = 0;
     Overlay* textureOwner = nullptr;
-    // Reads an image file; null with `error` filled when it cannot.
+    // Reads an image file's header; null with `error` filled when it cannot.
     static std::shared_ptr<Sprite> Load(const std::string& fullPath, std::string& error);
+    // Fills `rgba` from the file when empty; false with `error` when the file cannot be read (or no
+    // longer has the size it had).
+    bool ReadPixels(std::string& error);
 };
 
 class Graphic : public Component {
@@ -53,7 +59,11 @@ public:
 
     void SetSprite(std::shared_ptr<Sprite> s) { sprite = std::move(s); }
     void Draw(const UiPainter& painter, const UiRect& rect, float alpha, float fontScale, float rasterPerPaint) override;
+
     static void Reflect(TypeBuilder<Image>& b);
+
+private:
+    void UploadSprite(Sprite& sprite, Overlay& overlay);
 };
 
 class TextLabel : public Graphic {

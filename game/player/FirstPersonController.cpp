@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/dialogue/dialogue_runtime.h"
 #include "engine/input/input_action.h"
+#include "engine/input/input_system.h"
 #include "engine/input/player_input.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
@@ -80,16 +81,31 @@ void FirstPersonController::InteractionStep() {
         EventTrigger* interactable = _interactableNearPlayer.get();
         if (interactable && !dialogueRunning) {
             interactable->BeginInteraction();
-        } else if (dialogueRunning) {
+        } else if (dialogueRunning && !PointerPressAtChoices()) {
             if (DialogueManager* dialogue = _dialogueManager.get()) dialogue->NextByInput();
         }
     }
     _input->interact = false;  // a press that finds nothing to do is not kept for later
 }
 
+// The choices are buttons under the pointer: a click or tap there is theirs (it lands on the choice
+// it was over when released), so its interact press does not take the first choice first.
+bool FirstPersonController::PointerPressAtChoices() const {
+    const DialogueNodeData* node = DialogueRuntime::Instance().currentNode();
+    if (!node || !node->isPlayerNode || !_playerInput) return false;
+    const InputAction* interact = _playerInput->FindAction("Gameplay/Interact");
+    InputSystem* input = world().services().Get<InputSystem>();
+    if (!interact || !input) return false;
+    const InputControl* c = interact->lastControl();
+    return input->devices().mouse().Owns(c) || input->devices().touchscreen().Owns(c);
+}
+
 void FirstPersonController::PauseInputStep() {
     if (!_input->pause) return;
     _input->pause = false;
+    // Enter is both a pause key and the menus' submit: the press that just took a dialogue choice
+    // does not also pause.
+    if (DialogueManager* dialogue = _dialogueManager.get(); dialogue && dialogue->choiceTakenThisFrame()) return;
     GameManager* flow = gameManager.get();
     PauseMenuManager* menu = pauseMenuManager.get();
     // A paused game resumes first: the game also pauses itself (focus lost during the intro, say),

@@ -102,6 +102,7 @@ private:
     // After the ground check: what the interact and pause presses do; each press is used up.
     void InteractionStep();
     void PauseInputStep();
+    bool PointerPressAtChoices() const;
 
     float _cameraTargetPitch = 0;      // degrees
     float _speed = 0;                  // horizontal, m/s

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/accessibility.h"
+#include "engine/platform/graphics_quality.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/controls.h"
@@ -31,7 +32,7 @@ const char* const kKeyNames[] = {
     GameSettings::kSensitivityXKey, GameSettings::kInvertKey,       GameSettings::kReduceMotionKey,
     GameSettings::kVolumeKey,       GameSettings::kLanguageKey,     GameSettings::kFieldOfViewKey,
     GameSettings::kBrightnessKey,   GameSettings::kTextSizeKey,     GameSettings::kCaptionsKey,
-    GameSettings::kSprintModeKey,
+    GameSettings::kSprintModeKey,   GameSettings::kRenderScaleKey,
 };
 
 constexpr float kPi = 3.14159265358979f;
@@ -149,6 +150,7 @@ Routine GameSettings::LateStart() {
 
 void GameSettings::SetSettings() {
     ChangeFps(ReadChoice(Key::Fps, 1, static_cast<int>(kFrameRates.size())));
+    ChangeRenderScale(ReadChoice(Key::RenderScale, defaultRenderScale(), static_cast<int>(kRenderScales.size())));
     if (!mobile()) {
         ChangeWindowMode(ReadChoice(Key::WindowMode, 0, 2));
         ChangeResolution(ReadResolutionText());
@@ -171,6 +173,8 @@ void GameSettings::SetDropDownValues() {
     // SetValue notifies only on a change, as a player's change would: a control may call its
     // operation once more here and store its value again.
     if (Dropdown* d = drowdownFps.get()) d->SetValue(ReadChoice(Key::Fps, 1, static_cast<int>(kFrameRates.size())));
+    if (Dropdown* d = dropdownRenderScale.get())
+        d->SetValue(ReadChoice(Key::RenderScale, defaultRenderScale(), static_cast<int>(kRenderScales.size())));
     if (!mobile()) {
         if (Dropdown* d = dropdownResolution.get()) {
             // A size that is none of the choices (the desktop's own, at the first start) is shown as
@@ -365,6 +369,16 @@ void GameSettings::ToggleCaptions(bool newValue) {
     prefs().SetInt(kCaptionsKey, newValue ? 1 : 0);
 }
 
+void GameSettings::ChangeRenderScale(int scaleIndex) {
+    if (scaleIndex < 0 || scaleIndex >= static_cast<int>(kRenderScales.size())) {
+        Log::Warning("GameSettings.ChangeRenderScale(" + std::to_string(scaleIndex) +
+                     "): not a render-scale choice (0 to 2); the scale stays");
+        return;
+    }
+    if (auto* q = world().services().Get<GraphicsQuality>()) q->renderScale = kRenderScales[static_cast<size_t>(scaleIndex)];
+    prefs().SetInt(kRenderScaleKey, scaleIndex);
+}
+
 void GameSettings::ChangeSprintMode(int modeIndex) {
     if (modeIndex != 0 && modeIndex != 1) {
         Log::Warning("GameSettings.ChangeSprintMode(" + std::to_string(modeIndex) + "): not a sprint mode (0 or 1); nothing changed");
@@ -531,6 +545,7 @@ void GameSettings::Reflect(TypeBuilder<GameSettings>& b) {
         .field("drowdownWindowMode", &G::drowdownWindowMode)
         .field("dropdownResolution", &G::dropdownResolution)
         .field("toggleVsync", &G::toggleVsync)
+        .field("dropdownRenderScale", &G::dropdownRenderScale)
         .field("audioMixer", &G::audioMixer)
         .field("masterVolume", &G::masterVolume)
         .field("cameraSensitivity_Y", &G::cameraSensitivity_Y)
@@ -570,7 +585,8 @@ void GameSettings::Reflect(TypeBuilder<GameSettings>& b) {
         .method("SetBrightness", &G::SetBrightness)
         .method("ChangeTextSize", &G::ChangeTextSize)
         .method("ToggleCaptions", &G::ToggleCaptions)
-        .method("ChangeSprintMode", &G::ChangeSprintMode);
+        .method("ChangeSprintMode", &G::ChangeSprintMode)
+        .method("ChangeRenderScale", &G::ChangeRenderScale);
 }
 
 }  // namespace unseen

@@ -50,6 +50,9 @@ public:
     Handle<Dropdown> drowdownWindowMode;  // options 0 (full-screen window) and 1 (windowed)
     Handle<Dropdown> dropdownResolution;  // options 0 to 9, in the order of ResolutionSettings
     Handle<Toggle> toggleVsync;
+    // options 0 to 2: the 3D view at 100, 75 or 50 % of the window's width and height (the UI stays
+    // sharp); 50 % by default on a phone, 100 % on a desktop
+    Handle<Dropdown> dropdownRenderScale;
     // Audio
     std::shared_ptr<AudioMixer> audioMixer;  // exposes "MasterVolume", in decibels
     Handle<Slider> masterVolume;             // linear volume, 0 to 1
@@ -95,6 +98,8 @@ public:
     static constexpr std::array<float, 3> kTextScales{1.0f, 1.2f, 1.4f};
     // The display gamma for a brightness of 0 to 1: 0.5 is 1 (the scene as made), 0 and 1 halve and double it.
     static float GammaForBrightness(float brightness);
+    // The fraction of the window's width and height the 3D view is drawn at, for each render-scale choice.
+    static constexpr std::array<float, 3> kRenderScales{1.0f, 0.75f, 0.5f};
 
     // Preferences keys.
     static constexpr const char* kFpsKey = "fpsSetting";
@@ -113,6 +118,7 @@ public:
     static constexpr const char* kTextSizeKey = "textSize";
     static constexpr const char* kCaptionsKey = "captions";
     static constexpr const char* kSprintModeKey = "sprintMode";
+    static constexpr const char* kRenderScaleKey = "renderScaleSetting";
 
     // Operations the menu's controls invoke by name (the component calls all but
     // ChangeResolution(int) itself when it applies the stored settings).
@@ -133,6 +139,7 @@ public:
     void ChangeTextSize(int sizeIndex);
     void ToggleCaptions(bool newValue);
     void ChangeSprintMode(int modeIndex);
+    void ChangeRenderScale(int scaleIndex);
 
     // The language choice for a device language as the Screen names it ("German" → 5); English (2)
     // for every language the game does not carry, Chinese of a traditional or unknown script included.
@@ -151,7 +158,7 @@ public:
 private:
     enum class Key : uint8_t {
         Fps, WindowMode, Resolution, Vsync, Sensitivity, SensitivityY, SensitivityX, Invert, Motion, Volume, Language,
-        FieldOfView, Brightness, TextSize, Captions, SprintMode
+        FieldOfView, Brightness, TextSize, Captions, SprintMode, RenderScale
     };
 
     void SetDropDownValues();
@@ -162,6 +169,7 @@ private:
     float RotationSpeedFor(float sensitivity) const;
     void ApplyResolution(int width, int height);
     bool mobile() const;
+    int defaultRenderScale() const { return mobile() ? 2 : 0; }
     Preferences& prefs();
 
     // Readers of the store: a missing key gives `fallback`; a value that cannot be right gives the

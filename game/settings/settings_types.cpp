@@ -1,6 +1,7 @@
 #include "game/settings/settings_types.h"
 
 #include "game/settings/BrightnessCalibration.h"
+#include "game/settings/ControlsMenu.h"
 #include "game/settings/DropdownLocalizedText.h"
 #include "game/settings/DrowdownOptionsLocalizer.h"
 #include "game/settings/GameSettings.h"
@@ -19,6 +20,8 @@ void RegisterSettingsTypes(TypeRegistry& registry) {
     registry.Component<GameSettings>("GameSettings");
     registry.Record<SettingsPage>("SettingsPage");
     registry.Component<SettingsMenu>("SettingsMenu");
+    registry.Record<ControlsRow>("ControlsRow");
+    registry.Component<ControlsMenu>("ControlsMenu");
     registry.Record<CalibrationSymbol>("CalibrationSymbol");
     registry.Component<BrightnessCalibration>("BrightnessCalibration");
     registry.Component<SettingsMenuOpener>("SettingsMenuOpener");

@@ -3,9 +3,11 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/dialogue/dialogue_runtime.h"
+#include "engine/platform/screen.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/unicode_text.h"
+#include "game/flow/PauseMenuManager.h"
 #include "game/player/FirstPersonController.h"
 #include "game/story/AudioManager.h"
 
@@ -48,6 +50,30 @@ void DialogueManager::Start() {
     SetShown(containerPlayer, false);
     SetShown(textTag.get(), false);
 }
+
+// The choices are buttons: on a desktop the cursor is free while they are up (the player's camera is
+// still for the conversation), and locked again when they go, unless the pause menu holds it.
+void DialogueManager::Update() {
+    Screen* screen = world().services().Get<Screen>();
+    if (!screen || IsMobilePlatform(world().services())) return;
+    const bool choicesUp = containerPlayer && containerPlayer->activeInHierarchy() && DialogueRuntime::Instance().isActive();
+    if (choicesUp) {
+        if (screen->cursorLockState() != CursorLockMode::None) {
+            screen->SetCursorLockState(CursorLockMode::None);
+            screen->SetCursorVisible(true);
+        }
+        _cursorFreed = true;
+    } else if (_cursorFreed) {
+        _cursorFreed = false;
+        PauseMenuManager* pause = world().FindFirstObjectOfType<PauseMenuManager>();
+        if (!pause || !pause->gameIsPaused) {
+            screen->SetCursorLockState(CursorLockMode::Locked);
+            screen->SetCursorVisible(false);
+        }
+    }
+}
+
+bool DialogueManager::choiceTakenThisFrame() const { return _choiceFrame == world().time().frameCount; }
 
 void DialogueManager::OnDisable() {
     // A scene change (or this object switched off) ends whatever is on screen.
@@ -101,6 +127,7 @@ void DialogueManager::Begin() {
 // ---- advancing ----
 
 void DialogueManager::NextByInput() {
+    if (choiceTakenThisFrame()) return;  // the click or tap that took the choice is not also a skip
     if (DialogueRuntime::Instance().isActive()) CallNext();
 }
 
@@ -116,6 +143,7 @@ void DialogueManager::SetPlayerChoice(int choice) {
     DialogueRuntime& runtime = DialogueRuntime::Instance();
     DialogueNodeData* node = runtime.currentNode();
     if (!node) return;
+    _choiceFrame = world().time().frameCount;
     node->currentLineIndex = choice;
     runtime.Advance();
 }

@@ -39,6 +39,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDisable() override;
 
     // Trigger contact: sets the start node; if no conversation is running, begins it (freezing the
@@ -59,6 +60,9 @@ public:
     void turnTimelineMode();
 
     bool isRevealing() const { return animateText; }
+    // Whether a choice was taken in this frame: the press that took it (Enter, which is also a pause
+    // key; the click or tap, which is also interact) has done its work and is not used again.
+    bool choiceTakenThisFrame() const;
 
     static void Reflect(TypeBuilder<DialogueManager>& b);
 
@@ -80,6 +84,8 @@ private:
     std::string _revealLine;  // the line the running reveal draws
     Subscription _nodeChangedSubscription;
     Subscription _endedSubscription;
+    long _choiceFrame = -1;
+    bool _cursorFreed = false;  // freed on a desktop while the choices are up, for the mouse
 };
 
 }  // namespace unseen

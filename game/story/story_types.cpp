@@ -12,6 +12,7 @@
 #include "game/story/SceneObjectives.h"
 #include "game/story/SubObjective.h"
 #include "game/story/UIFollowTarget.h"
+#include "game/story/BindingPrompt.h"
 
 namespace unseen {
 
@@ -23,6 +24,8 @@ void RegisterStoryTypes(TypeRegistry& registry) {
     registry.Component<NotificationManager>("NotificationManager");
     registry.Component<ObjectiveManager>("ObjectiveManager");
     registry.Component<UIFollowTarget>("UIFollowTarget");
+    registry.Record<PromptGlyph>("PromptGlyph");
+    registry.Component<BindingPrompt>("BindingPrompt");
     registry.Component<AudioManager>("AudioManager");
     registry.Component<DialogueManager>("DialogueManager");
     registry.Component<EventTrigger>("EventTrigger");

@@ -94,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenRoute{"NoSuchPlace", R"([{"walkTo": "Narnia"}])", "no active object \"Narnia\"", "step 1 of 1"},
         BrokenRoute{"AnExpectationThatDoesNotHold",
                     R"([{"wait": 0.2}, {"expect": "Player/FirstPersonController.MoveSpeed == 9", "timeout": 0.5}])",
-                    "expected Player/FirstPersonController.MoveSpeed == 9, found 4.0", "step 2 of 2"}),
+                    "expected Player/FirstPersonController.MoveSpeed == 9, found 4.0", "step 2 of 2"},
+        BrokenRoute{"MoreChoicesThanTheConversationOffers", R"([{"talk": true, "choices": [1, 1]}])",
+                    "the conversation ended after 1 of its 2 choices", "step 1 of 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BotTest, PressesInteractAndPicksChoicesWithTheNavigationKeys) {

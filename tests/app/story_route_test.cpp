@@ -1,7 +1,9 @@
 // The level's story played by the bot from the title screen: each route ends with its achievement
-// unlocked in the saved record (and no other), and a log free of warnings and errors; the ninth
+// unlocked in the saved record (and no other; none for a route that refuses Walt's job), and a log
+// free of warnings and errors; the ninth
 // achievement played into a record holding the other eight completes it, and the title's gallery
-// then shows the level's concept art.
+// then shows the level's concept art. The level started on its own (no title before it to make the
+// managers kept across loads) unlocks and saves the same way.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -16,7 +18,7 @@ namespace {
 
 struct StoryRoute {
     const char* route;
-    const char* achievement;
+    const char* achievement;  // the one unlocked; "" for none
 };
 
 class StoryRouteTest : public ::testing::TestWithParam<StoryRoute> {};
@@ -28,8 +30,8 @@ bool HasLine(const std::string& output, const std::string& prefix) {
     return false;
 }
 
-RunResult PlayRoute(const TempDir& dir, const std::string& route) {
-    return RunGame(std::string("--headless --fixed-dt 0.0167 --log-level info --scene title --frames 40000 --data-dir ") +
+RunResult PlayRoute(const TempDir& dir, const std::string& route, const std::string& scene = "title") {
+    return RunGame("--headless --fixed-dt 0.0167 --log-level info --scene " + scene + " --frames 40000 --data-dir " +
                    dir.path() + " --bot " + route + " --dump " + dir.file("dump.json"));
 }
 
@@ -40,12 +42,10 @@ const nlohmann::json* ObjectAt(const nlohmann::json& dump, const std::string& pa
     return nullptr;
 }
 
-TEST_P(StoryRouteTest, PlaysFromTheTitleToItsAchievement) {
-    const StoryRoute& c = GetParam();
-    TempDir dir;
-    RunResult r = PlayRoute(dir, c.route);
+// The route finished with a clean log, and the saved record holds `achievement` and no other.
+void ExpectFinishedWithOnly(const TempDir& dir, const RunResult& r, const std::string& routeFile, const std::string& achievement) {
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find(std::string(c.route) + ".route.json finished"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(routeFile + " finished"), std::string::npos) << r.output;
     EXPECT_FALSE(HasLine(r.output, "[warning]")) << r.output;
     EXPECT_FALSE(HasLine(r.output, "[error]")) << r.output;
     EXPECT_FALSE(dir.read("playerData.dat").empty()) << "the unlock was saved";
@@ -56,15 +56,37 @@ TEST_P(StoryRouteTest, PlaysFromTheTitleToItsAchievement) {
         FindObject(dump, "ProgressionManager")["components"]["ProgressionManager"]["playerData"]["gameAchievements"];
     ASSERT_TRUE(achievements.is_object()) << dump.dump().substr(0, 400);
     for (const auto& [key, unlocked] : achievements.items())
-        EXPECT_EQ(unlocked.get<bool>(), key == c.achievement) << key;
+        EXPECT_EQ(unlocked.get<bool>(), key == achievement) << key;
+}
+
+TEST_P(StoryRouteTest, PlaysFromTheTitleToItsAchievement) {
+    const StoryRoute& c = GetParam();
+    TempDir dir;
+    ExpectFinishedWithOnly(dir, PlayRoute(dir, c.route), std::string(c.route) + ".route.json", c.achievement);
 }
 
 INSTANTIATE_TEST_SUITE_P(Level, StoryRouteTest,
                          ::testing::Values(StoryRoute{"ending_a", "EndingA"}, StoryRoute{"ending_b", "EndingB"}, StoryRoute{"ending_c", "EndingC"},
                                            StoryRoute{"caught", "Caught"}, StoryRoute{"feat_art", "ArtChallenge"},
                                            StoryRoute{"feat_cats", "Cats"}, StoryRoute{"feat_bombardiro", "Bombardiro"},
-                                           StoryRoute{"feat_job", "Job"}, StoryRoute{"feat_eight", "Eight"}),
+                                           StoryRoute{"feat_job", "Job"}, StoryRoute{"feat_eight", "Eight"},
+                                           StoryRoute{"lights_not_my_job", ""}),
                          [](const auto& info) { return std::string(info.param.route); });
+
+// The dialogue's unlock is a call on the achievements kept across loads: started without the title,
+// the level's own managers must be the live ones, or the call finds no target.
+TEST(StoryRouteAloneTest, TheLevelStartedOnItsOwnUnlocksAndSaves) {
+    TempDir dir;
+    dir.write("bombardiro.route.json", R"({"scene": "level", "steps": [
+        {"expect": "Player/GameObject.active == true", "timeout": 10},
+        {"talk": true},
+        {"walkTo": "BackPorch"}, {"walkTo": "Orchard"}, {"walkTo": "GreenhouseFront"}, {"walkTo": "GreenhouseInside"},
+        {"walkTo": "Triggers/Inspect_ToyBomber", "within": 0.4},
+        {"talk": true},
+        {"expect": "Triggers/Inspect_ToyBomber/EventTrigger.dialogueID == 1020", "timeout": 5}]})");
+    ExpectFinishedWithOnly(dir, PlayRoute(dir, dir.file("bombardiro.route.json"), "level"), "bombardiro.route.json",
+                           "Bombardiro");
+}
 
 TEST(StoryRecordTest, TheNinthAchievementCompletesTheRecordAndTheGalleryShowsTheConceptArt) {
     TempDir dir;

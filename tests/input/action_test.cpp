@@ -84,6 +84,25 @@ TEST_F(ActionTest, CompositeModesShapeTheDiagonal) {
     }
 }
 
+// A gamepad that comes in the frame its d-pad is pressed (a scripted pad made by its first event,
+// or a controller plugged in with a finger on it): the press is a change from rest, not the value
+// the binding starts from. A pad already read keeps what it last showed.
+TEST_F(ActionTest, APadThatArrivesWithAControlHeldReportsIt) {
+    load(Doc(Action("P", "PassThrough", "Vector2"), Bind("P", "<Gamepad>/dpad")));
+    Journal p;
+    p.listen(&action("P"));
+    asset->Enable();
+    step();
+    InputDevice& pad = devices.AddGamepad("pad", false);
+    devices.SetStick(pad, "dpad", {0, -1});
+    step();
+    ASSERT_EQ(p.count(InputActionPhase::Performed), 1);
+    EXPECT_EQ(p.calls.back().second, Vec2(0, -1));
+    devices.AddGamepad("second", false);  // another device: the first pad's held d-pad is not news
+    step();
+    EXPECT_EQ(p.count(InputActionPhase::Performed), 1);
+}
+
 TEST_F(ActionTest, DeliveryFollowsTheActionType) {
     load(Doc(Action("V", "Value", "Vector2") + "," + Action("B", "Button", "Button") + "," + Action("P", "PassThrough", "Button"),
              Bind("V", "<Gamepad>/leftStick") + "," + Bind("B", "<Keyboard>/space") + "," + Bind("B", "<Keyboard>/e") + "," +

@@ -19,7 +19,8 @@ protected:
     // Runs loop_test for `frames` frames with `input` and returns the dump (null when the run failed).
     json Run(const std::string& input, int frames, const std::string& extra = "") {
         RunResult run = RunGame("--headless --scene loop_test --fixed-dt 0.0167 --frames " + std::to_string(frames) +
-                                " --data-dir " + data.path() + " --input " UNSEEN_TEST_FIXTURE_DIR "/" + input +
+                                " --data-dir " + data.path() + " --input " +
+                                (input.front() == '/' ? input : UNSEEN_TEST_FIXTURE_DIR "/" + input) +
                                 " --dump " + data.file("dump.json") + " " + extra);
         output = run.output;
         EXPECT_EQ(run.status, 0) << run.output;
@@ -128,6 +129,62 @@ TEST_F(LoopRunTest, OnAPhoneTheTouchButtonsPauseResumeAndExit) {
     json left = Run("loop_touch_input.json", 230, "--mobile");
     ASSERT_FALSE(left.is_null());
     EXPECT_EQ(left["scene"], "title") << "Exit to main menu, touched";
+}
+
+// Up to Agnes's choice (frame 265 shows it), then `events` (JSON text of more events).
+std::string UpToTheChoice(const std::string& events) {
+    std::string text = "{\"events\": [{\"frame\": 130, \"key\": \"w\", \"down\": true}, {\"frame\": 195, \"key\": \"w\", \"down\": false}";
+    for (int f = 200; f <= 260; f += 10)
+        text += ", {\"frame\": " + std::to_string(f) + ", \"key\": \"e\", \"down\": true}, {\"frame\": " + std::to_string(f + 1) +
+                ", \"key\": \"e\", \"down\": false}";
+    return text + ", " + events + "]}";
+}
+
+TEST_F(LoopRunTest, EnterTakesTheSelectedChoiceWithoutPausingTheGame) {
+    data.write("enter.json", UpToTheChoice(R"({"frame": 266, "key": "enter", "down": true}, {"frame": 267, "key": "enter", "down": false})"));
+    json dump = Run(data.file("enter.json"), 290);
+    ASSERT_FALSE(dump.is_null());
+    EXPECT_FALSE(Field(dump, "PauseMenu", "PauseMenuManager", "gameIsPaused").get<bool>()) << "Enter also is a pause key";
+    EXPECT_FALSE(Active(dump, "PauseMenu/Menu"));
+    EXPECT_FALSE(Active(dump, "DialogueUI/PlayerPanel")) << "the choice was taken";
+    const std::string line = Field(dump, "DialogueUI/NpcPanel/Line", "Text", "text");
+    EXPECT_FALSE(line.empty());
+    EXPECT_EQ(std::string("I don't know. It only moves").rfind(line.substr(0, 10), 0), 0u) << "the first choice's answer: " << line;
+    EXPECT_LT(line.size(), 40u) << "still being revealed: the Enter press was not also a skip";
+}
+
+TEST_F(LoopRunTest, TheMouseClicksTheChoiceUnderIt) {
+    // The second choice of the panel at the right (1280x720, the headless window).
+    data.write("click.json", UpToTheChoice(R"({"frame": 264, "mouse": {"dx": 0, "dy": 0, "x": 0.7396, "y": 0.551}},
+        {"frame": 266, "button": "left", "down": true}, {"frame": 267, "button": "left", "down": false})"));
+    json dump = Run(data.file("click.json"), 290);
+    ASSERT_FALSE(dump.is_null());
+    EXPECT_FALSE(Active(dump, "DialogueUI/PlayerPanel"));
+    EXPECT_TRUE(Field(dump, "Objectives", "ObjectiveManager", "objectives")[0]["completed"].get<bool>())
+        << "\"Give me the key.\" goes straight to the action that completes the objective";
+    const std::string line = Field(dump, "DialogueUI/NpcPanel/Line", "Text", "text");
+    EXPECT_EQ(std::string("Here, take it.").rfind(line.substr(0, 6), 0), 0u) << line;
+}
+
+TEST_F(LoopRunTest, OnAPhoneTapsAloneTalkChooseAndFinishTheConversation) {
+    // The stick walks to Agnes, the interact button begins and advances, a tap on the second choice.
+    const std::string stick = R"({"frame": 130, "touch": {"id": 1, "x": 0.1458, "y": 0.7407, "phase": "down"}},
+        {"frame": 132, "touch": {"id": 1, "x": 0.1458, "y": 0.55, "phase": "move"}},
+        {"frame": 210, "touch": {"id": 1, "x": 0.1458, "y": 0.55, "phase": "up"}})";
+    std::string events = stick;
+    for (int f = 220; f <= 260; f += 10)  // the interact button, bottom right
+        events += R"(, {"frame": )" + std::to_string(f) + R"(, "touch": {"id": 2, "x": 0.875, "y": 0.509, "phase": "down"}}, {"frame": )" +
+                  std::to_string(f + 1) + R"(, "touch": {"id": 2, "x": 0.875, "y": 0.509, "phase": "up"}})";
+    data.write("touch.json", "{\"events\": [" + events + R"(,
+        {"frame": 275, "touch": {"id": 3, "x": 0.7396, "y": 0.551, "phase": "down"}},
+        {"frame": 276, "touch": {"id": 3, "x": 0.7396, "y": 0.551, "phase": "up"}}]})");
+    json asked = Run(data.file("touch.json"), 270, "--mobile");
+    ASSERT_FALSE(asked.is_null());
+    EXPECT_TRUE(Active(asked, "DialogueUI/PlayerPanel")) << "the interact button talked and advanced to the choice";
+    json dump = Run(data.file("touch.json"), 290, "--mobile");
+    ASSERT_FALSE(dump.is_null());
+    EXPECT_FALSE(Active(dump, "DialogueUI/PlayerPanel"));
+    EXPECT_TRUE(Field(dump, "Objectives", "ObjectiveManager", "objectives")[0]["completed"].get<bool>()) << "the tapped choice";
 }
 
 }  // namespace

@@ -174,6 +174,46 @@ TEST_F(TriggerTest, StaticVolumesDoNotReportStaticLevelGeometry) {
     EXPECT_EQ(Count("Zone", "Enter"), 0) << "the zone rests in the floor; the floor is no visitor";
 }
 
+// A volume carried by a kinematic body stops short of, touches or overlaps a solid: only touching and
+// overlapping count (a convex hull reaches a few centimetres past its points: Bullet's collision
+// margin), for every kind of convex shape the level uses.
+TEST_F(TriggerTest, AMovingVolumeCountsShapesThatTouchItAndNotOnesJustApart) {
+    struct Case {
+        const char* what;
+        float gap;  // metres between the surfaces; below 0 they overlap
+        bool touches;
+    };
+    const Case cases[] = {{"well apart", 0.3f, false}, {"just apart", 0.08f, false},
+                          {"touching", 0.0f, true},    {"overlapping", -0.2f, true},
+                          {"deep inside", -0.9f, true}};
+    enum Solid { kBox, kSphere, kHull };
+    for (Solid solid : {kBox, kSphere, kHull})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (solid == kBox ? " box" : solid == kSphere ? " sphere" : " hull"));
+            triggerLog_.clear();
+            // The solid's near face at x = 10; the volume (1 m cube) to its left, `gap` short of it.
+            GameObject* target = Object("Solid", {10.5f, 1, 20});
+            if (solid == kBox) target->AddComponent<BoxCollider>()->size = {1, 1, 1};
+            if (solid == kSphere) target->AddComponent<SphereCollider>()->radius = 0.5f;
+            if (solid == kHull) {
+                auto* hull = target->AddComponent<MeshCollider>();
+                hull->convex = true;
+                hull->vertices = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
+                                  {-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {-0.5f, 0.5f, 0.5f},  {0.5f, 0.5f, 0.5f}};
+            }
+            GameObject* carrier = Object("Carrier", {9.5f - c.gap, 1, 20});
+            carrier->AddComponent<Rigidbody>()->isKinematic = true;
+            carrier->AddComponent<BoxCollider>()->isTrigger = true;
+            carrier->GetComponent<BoxCollider>()->size = {1, 1, 1};
+            Record(*carrier);
+            Tick(2);
+            EXPECT_EQ(Count("Carrier", "Enter"), c.touches ? 1 : 0);
+            world_->Destroy(target);
+            world_->Destroy(carrier);
+            Tick();
+        }
+}
+
 TEST(TriggersWithoutPhysics, CollidersInAWorldWithoutPhysicsDoNothing) {
     TypeRegistry registry;
     RegisterCoreTypes(registry);

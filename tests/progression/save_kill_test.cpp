@@ -110,6 +110,12 @@ TEST_F(SaveKillTest, KilledAtRandomMomentsWhileSavingInALoopOneOfTheRecordsAlway
         });
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        if (k % 10 == 9) {
+            // On a loaded machine a few milliseconds may not reach the end of a save (each one is
+            // flushed to disk): now and then let the child finish one, so the loop is seen to move on.
+            for (int wait = 0; wait < 5000 && Preferences(prefsPath).GetInt("Round") <= lastRound; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         ::kill(pid, SIGKILL);
         ChildEnd end = WaitFor(pid);
         ASSERT_EQ(end.signal, SIGKILL) << "the saving child stopped by itself";

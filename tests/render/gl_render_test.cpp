@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/accessibility.h"
+#include "engine/platform/graphics_quality.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/light.h"
@@ -214,6 +215,58 @@ TEST_F(GlRenderTest, OverlayQuadsAndScreenshotsUseTopLeftPixels) {
     // The lists are per frame: the next frame has no quad.
     Image next = Render();
     EXPECT_LT(next.px(10, 10)[0], 20);
+}
+
+TEST_F(GlRenderTest, GlassBlendsItsColourAndLeavesTheFrameOpaque) {
+    // Pale glass in front of a dark wall, both past the fog's start: the pane tints what is behind
+    // it, is fogged like it, and the frame (a window's pixels, a screenshot) keeps alpha 1.
+    Mesh("Wall", "box", {0, 1, 12}, {20, 20, 0.2f}, {0.1f, 0.1f, 0.1f, 1});
+    MeshRenderer* glass = Mesh("Glass", "box", {0, 1, 10}, {2, 2, 0.05f}, {0.9f, 0.9f, 0.9f, 0.3f});
+    glass->emissionColor = {1, 1, 1, 1};
+    glass->emissionIntensity = 1;
+    Image img = Render();
+    Vec3 pane = camera_->WorldToScreenPoint({0, 1, 9.9f});
+    Vec3 wall = camera_->WorldToScreenPoint({3, 1, 11.8f});
+    const uint8_t* p = img.px(static_cast<int>(pane.x), static_cast<int>(pane.y));
+    const uint8_t* w = img.px(static_cast<int>(wall.x), static_cast<int>(wall.y));
+    for (const uint8_t* px : {p, w}) EXPECT_EQ(px[3], 255) << "the frame's alpha";
+    EXPECT_GT(img.lumaAt(pane), img.lumaAt(wall) + 0.05f) << "the pane shows";
+    // 0.3 of fogged white over the fogged wall: well below white.
+    EXPECT_LT(img.lumaAt(pane), 0.6f) << "the pane is blended and fogged";
+}
+
+TEST_F(GlRenderTest, ARenderScaleBelowOneStretchesTheViewButNotTheUi) {
+    // A glowing box's edge is hard at full scale; drawn at half size and stretched, it is filtered
+    // over neighbouring pixels. The UI quad's edge stays hard, at the frame's own pixels, either way.
+    MeshRenderer* glow = Mesh("Glow", "box", {0.37f, 1, 3}, Vec3::one(), {0, 0, 0, 1});
+    glow->emissionColor = {1, 1, 1, 1};
+    glow->emissionIntensity = 1;
+    settings_->fogMode = FogMode::Off;
+    GraphicsQuality quality;
+    world_->services().Set<GraphicsQuality>(&quality);
+    auto between = [](const Image& img, int y, int x0, int x1) {
+        int n = 0;
+        for (int x = x0; x < x1; ++x) n += img.luma(x, y) > 0.1f && img.luma(x, y) < 0.9f;
+        return n;
+    };
+    struct Case {
+        float scale;
+        bool softEdges;
+    };
+    for (const Case c : {Case{1.0f, false}, Case{0.5f, true}, Case{0.0f, true}}) {  // 0: clamped, not nothing
+        quality.renderScale = c.scale;
+        renderer_->overlay().AddQuad(OverlayQuad{0, 0, 33, 21, {1, 0, 0, 1}});
+        Image img = Render();
+        ASSERT_EQ(img.w, kW) << "the frame keeps the window's size";
+        EXPECT_GT(img.px(32, 10)[0], 240) << c.scale;
+        EXPECT_LT(img.px(33, 10)[0], 20) << c.scale;
+        EXPECT_LT(img.px(10, 21)[0], 20) << c.scale;
+        EXPECT_GT(img.luma(kW / 2 + 40, kH / 2), 0.9f) << "the box shows at " << c.scale;
+        int soft = between(img, kH / 2, 60, kW - 1);
+        if (c.softEdges) EXPECT_GE(soft, 2) << c.scale;
+        else EXPECT_EQ(soft, 0) << c.scale;
+    }
+    world_->services().Set<GraphicsQuality>(nullptr);
 }
 
 TEST_F(GlRenderTest, AMeshThatCannotLoadIsLoggedAndDrawnAsABox) {

@@ -169,7 +169,7 @@ TEST_F(AccessibilitySettingsTest, ToggledSprintFlipsOnEachPressAndEndsWhenThePla
 TEST_F(AccessibilitySettingsTest, KeysOpenThePageReachEveryControlAndBackReturnsToTheFirst) {
     StartScene(/*menuActive=*/true);
     ASSERT_NE(es, nullptr);
-    for (int i = 0; i < 4; ++i) Press("downArrow");  // frame rate, window mode, vsync, language, the button
+    for (int i = 0; i < 5; ++i) Press("downArrow");  // frame rate, window mode, vsync, render scale, language, the button
     EXPECT_EQ(selectedPath(), Menu("Open Accessibility"));
     Press("enter");
     EXPECT_EQ(settingsMenu()->currentPage(), 1);

@@ -49,7 +49,9 @@ TEST_F(GameSettingsTest, FreshStoreOnADesktopWithoutAPlayerAppliesAndStoresEvery
     EXPECT_EQ(stored["invertCameraMovement"], 0);
     EXPECT_EQ(stored["reduceMotion"], 0);
     EXPECT_FLOAT_EQ(stored["masterVolume"].get<float>(), 0.8f);
+    EXPECT_EQ(stored["renderScaleSetting"], 0);
     EXPECT_FALSE(stored.contains("selectedLanguage")) << "the language waits 0.01 s";
+    EXPECT_FLOAT_EQ(quality.renderScale, 1.0f) << "a desktop draws the view at the window's size";
     EXPECT_EQ(screen.targetFrameRate(), 60);
     EXPECT_EQ(screen.fullScreenMode(), FullScreenMode::FullScreenWindow);
     EXPECT_EQ(screen.vSyncCount(), 0);
@@ -134,6 +136,17 @@ TEST_F(GameSettingsTest, EachOperationAppliesItsValueAndStoresIt) {
     EXPECT_EQ(prefs->GetInt("reduceMotion"), 1);
     Frames(1);
     EXPECT_TRUE(player->GetComponent<Animator>()->GetBool("ReduceMotion"));
+
+    s->ChangeRenderScale(2);
+    EXPECT_FLOAT_EQ(quality.renderScale, 0.5f);
+    EXPECT_EQ(prefs->GetInt("renderScaleSetting"), 2);
+    s->ChangeRenderScale(1);
+    EXPECT_FLOAT_EQ(quality.renderScale, 0.75f);
+    log.clear();
+    s->ChangeRenderScale(3);
+    EXPECT_FLOAT_EQ(quality.renderScale, 0.75f) << "not a choice: the scale stays";
+    EXPECT_EQ(prefs->GetInt("renderScaleSetting"), 1);
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
 
     s->ChangeLanguage(6);
     EXPECT_EQ(prefs->GetInt("selectedLanguage"), 6);
@@ -225,6 +238,8 @@ TEST_F(GameSettingsTest, OnAPhoneTheDesktopOnlySettingsAreNeitherAppliedNorShown
     EXPECT_FALSE(At<Toggle>(Menu("Left/Vertical Sync"))->isOn);
     EXPECT_EQ(prefs->GetInt("windowModeSetting"), 1) << "left as stored";
     EXPECT_EQ(screen.targetFrameRate(), 60) << "the frame rate applies on phones too";
+    EXPECT_FLOAT_EQ(quality.renderScale, 0.5f) << "a phone draws the view at half size unless told otherwise";
+    EXPECT_EQ(prefs->GetInt("renderScaleSetting"), 2);
 }
 
 TEST_F(GameSettingsTest, TheDevicesLanguageFollowsAHundredthOfASecondLater) {
@@ -271,7 +286,8 @@ TEST_F(GameSettingsTest, BadStoredValuesFallBackWithOneWarningEach) {
     data.write("preferences.json", R"({
         "fpsSetting": 7, "windowModeSetting": -1, "resolutionSetting": "wide", "vsyncSetting": "yes",
         "cameraSensitivity": -3.0, "cameraSensitivity_Y": "fast", "cameraSensitivity_X": null,
-        "invertCameraMovement": [1], "reduceMotion": 1, "masterVolume": -0.5, "selectedLanguage": 12})");
+        "invertCameraMovement": [1], "reduceMotion": 1, "masterVolume": -0.5, "selectedLanguage": 12,
+        "renderScaleSetting": 0.5})");
     ReopenPreferences();
     screen.setSystemLanguage("Italian");
     screen.SetFullScreenMode(FullScreenMode::Windowed);
@@ -291,12 +307,12 @@ TEST_F(GameSettingsTest, BadStoredValuesFallBackWithOneWarningEach) {
     const std::vector<std::string> warnings = log.texts(LogLevel::Warning);
     for (const char* key : {"fpsSetting", "windowModeSetting", "resolutionSetting", "vsyncSetting", "cameraSensitivity\"",
                             "cameraSensitivity_Y", "cameraSensitivity_X", "invertCameraMovement", "masterVolume",
-                            "selectedLanguage"}) {
+                            "selectedLanguage", "renderScaleSetting"}) {
         int n = 0;
         for (const std::string& w : warnings) n += w.find(std::string("\"") + key) != std::string::npos;
         EXPECT_EQ(n, 1) << key << " in " << testing::PrintToString(warnings);
     }
-    EXPECT_EQ(warnings.size(), 10u) << testing::PrintToString(warnings);
+    EXPECT_EQ(warnings.size(), 11u) << testing::PrintToString(warnings);
     EXPECT_NE(warnings.front().find(data.file("preferences.json")), std::string::npos) << "names the file";
 
     nlohmann::json stored = storedFile();
@@ -309,6 +325,8 @@ TEST_F(GameSettingsTest, BadStoredValuesFallBackWithOneWarningEach) {
     EXPECT_FLOAT_EQ(stored["cameraSensitivity"].get<float>(), 0.0f);
     EXPECT_FLOAT_EQ(stored["masterVolume"].get<float>(), 0.0f);
     EXPECT_EQ(stored["selectedLanguage"], 4);
+    EXPECT_EQ(stored["renderScaleSetting"], 0);
+    EXPECT_FLOAT_EQ(quality.renderScale, 1.0f);
 }
 
 TEST_F(GameSettingsTest, ChangesReachTheFileAtTheFramesEndAndWhenTheGameLosesFocus) {

@@ -64,7 +64,13 @@ bool WrittenAlike(const std::string& category, const std::string& key) {
     static const std::set<std::string> alike{"languageSpanish", "languagePortuguese", "languageEnglish", "languageRussian",
                                              "languageItalian", "languageGerman", "languageJapanese",
                                              "languageSimplifiedChinese", "languageKorean", "languageHindi",
-                                             "frameRate30", "frameRate60"};
+                                             "frameRate30", "frameRate60",
+                                             // Key caps: shown as the keyboard prints them, in Latin letters.
+                                             "controls.keyEscape", "controls.keyTab", "controls.keyShift",
+                                             "controls.keyCtrl", "controls.keyAlt", "controls.keyEnter",
+                                             "controls.keyBackspace", "controls.keyCapsLock", "controls.keyDelete",
+                                             "controls.keyInsert", "controls.keyHome", "controls.keyEnd",
+                                             "controls.keyPageUp", "controls.keyPageDown"};
     return category == "settings" && alike.contains(key);
 }
 

@@ -7,11 +7,16 @@
 #include <deque>
 #include <set>
 
+#include "engine/input/action_document.h"
+#include "engine/input/binding_overrides.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/text_block.h"
+#include "engine/input/player_input.h"
+#include "game/settings/ControlsMenu.h"
 #include "game/settings/LocalizationManager.h"
+#include "game/settings/control_bindings.h"
 #include "tests/settings/settings_world.h"
 
 namespace unseen::test {
@@ -74,7 +79,7 @@ TEST_F(SettingsMenuTest, KeysAloneMoveThroughTheControlsAndSubmitAndCancelWork) 
     }
     // The resolution box is locked while the screen is a full-screen window: the selection skips it.
     EXPECT_EQ(visited, (std::vector<std::string>{Menu("Left/Frame Rate/Dropdown"), Menu("Left/Window Mode/Dropdown"),
-                                                 Menu("Left/Vertical Sync"), Menu("Left/Language/Dropdown")}));
+                                                 Menu("Left/Vertical Sync"), Menu("Left/Render Scale/Dropdown")}));
     Press(Key("upArrow"));
     EXPECT_EQ(selectedPath(), Menu("Left/Vertical Sync"));
     Press(Key("enter"));
@@ -125,13 +130,15 @@ TEST_F(SettingsMenuTest, EveryControlCanBeReachedByMovingTheSelection) {
     }
     for (Selectable* s : all)
         if (s->IsInteractable()) EXPECT_TRUE(reached.count(s)) << s->gameObject().path() << " cannot be reached";
-    EXPECT_EQ(reached.size(), 11u) << "ten controls, Back and the accessibility page's button, less the locked resolution box";
+    EXPECT_EQ(reached.size(), 13u)
+        << "eleven controls, Back, the accessibility page's button and Controls, less the locked resolution box";
 }
 
 TEST_F(SettingsMenuTest, AGamepadAloneOpensAListPicksAnEntryAndGoesBack) {
     Open();
     Press(Stick(0, -1));  // down: the window mode
     Press(Stick(0, -1));  // the vertical sync
+    Press(Stick(0, -1));  // the render scale
     Press(Stick(0, -1));  // the language
     EXPECT_EQ(selectedPath(), Menu("Left/Language/Dropdown"));
     Press(Pad("south"));
@@ -192,9 +199,12 @@ TEST_F(SettingsMenuTest, OnAPhoneTheDesktopRowsAreHiddenAndTouchWorks) {
     for (const char* row : {"Left/Window Mode", "Left/Resolution", "Left/Vertical Sync"})
         EXPECT_FALSE(world->FindByPath(Menu(row))->activeSelf()) << row;
     const UiRect frameRate = rectOf(Menu("Left/Frame Rate"));
+    const UiRect renderScale = rectOf(Menu("Left/Render Scale"));
     const UiRect languageHeading = rectOf(Menu("Left/Language Heading"));
     const float gap = At<VerticalLayoutGroup>(Menu("Left"))->spacing * At<Canvas>("SettingsMenu")->scale();
-    EXPECT_NEAR(languageHeading.y, frameRate.y + frameRate.h + gap, 0.5f) << "the rows below close up";
+    EXPECT_NEAR(renderScale.y, frameRate.y + frameRate.h + gap, 0.5f) << "the rows below close up";
+    EXPECT_NEAR(languageHeading.y, renderScale.y + renderScale.h + gap, 0.5f);
+    EXPECT_EQ(At<Dropdown>(Menu("Left/Render Scale/Dropdown"))->value, 2) << "half scale by default on a phone";
 
     Tap(rectOf(Menu("Right/Invert Camera/Caption")));
     EXPECT_TRUE(At<Toggle>(Menu("Right/Invert Camera"))->isOn);
@@ -247,6 +257,181 @@ TEST_F(SettingsMenuTest, TheMenuLooksTheSameAsItsOwnCanvasOrInsideAHostsCanvas) 
     EXPECT_EQ(At<Dropdown>("Title/SettingsMenu/Panel/Left/Frame Rate/Dropdown"), settings()->drowdownFps.get());
 }
 
+
+// ---- the controls page ----
+
+class ControlsPageTest : public SettingsMenuTest {
+protected:
+    void OpenControls() {
+        playerInputFields = R"("storedOverridesKey": "controlBindings")";
+        Open();
+        // Down the left column and across to the Controls button, then open it with Enter, as keys alone would.
+        for (int i = 0; i < 5; ++i) Press(Key("downArrow"));
+        Press(Key("rightArrow"));
+        ASSERT_EQ(selectedPath(), Menu("Controls"));
+        Press(Key("enter"));
+        controls = At<ControlsMenu>("SettingsMenu/Controls");
+        ASSERT_NE(controls, nullptr);
+        ASSERT_TRUE(controls->gameObject().activeInHierarchy());
+    }
+    std::string cell(const std::string& row, const std::string& column = "Keyboard") const {
+        return "SettingsMenu/Controls/Rows/" + row + "/" + column;
+    }
+    std::string keyShown(const std::string& row) const { return At<Text>(cell(row) + "/Label")->text; }
+    PlayerInput* playerInput() const { return world->FindByPath("Player")->GetComponent<PlayerInput>(); }
+    std::string storedBindings() const { return prefs->GetString(kControlBindingsKey); }
+
+    ControlsMenu* controls = nullptr;
+};
+
+TEST_F(ControlsPageTest, AKeyChosenOnThePageDrivesThePlayerAtOnceAndIsKept) {
+    OpenControls();
+    EXPECT_EQ(selectedPath(), cell("Move Forward")) << "the page opens on its first cell";
+    for (int i = 0; i < 5; ++i) Press(Key("downArrow"));
+    ASSERT_EQ(selectedPath(), cell("Jump"));
+    EXPECT_EQ(keyShown("Jump"), "Space");
+    Press(Key("enter"));
+    ASSERT_TRUE(controls->waiting()) << "Enter chose the cell; its own release is not taken as the new key";
+    EXPECT_NE(At<Text>("SettingsMenu/Controls/Status")->text.find("Jump"), std::string::npos);
+    Press(Key("downArrow"));  // the new key: not a menu move
+    EXPECT_FALSE(controls->waiting());
+    EXPECT_EQ(selectedPath(), cell("Jump"));
+    EXPECT_EQ(keyShown("Jump"), "↓");
+    EXPECT_NE(storedBindings().find("<Keyboard>/downArrow"), std::string::npos) << storedBindings();
+
+    // The pause menu's player heard nothing of it, and now jumps with the new key only.
+    EXPECT_FALSE(inputs->jump);
+    playerInput()->SwitchCurrentActionMap("Gameplay");
+    Press(Key("space"));
+    EXPECT_FALSE(inputs->jump) << "Space no longer jumps";
+    Press(Key("downArrow"));
+    EXPECT_TRUE(inputs->jump);
+
+    // What a restart finds in the file.
+    ASSERT_TRUE(prefs->Save());
+    ReopenPreferences();
+    EXPECT_NE(storedBindings().find("downArrow"), std::string::npos) << "written to the file";
+}
+
+TEST_F(ControlsPageTest, TwoActionsOnOneKeyAreAConflictUntilOneIsBoundAgainOrTheDefaultsReturn) {
+    OpenControls();
+    controls->Rebind(10);  // Jump's key
+    Frames(1);
+    Press(Key("e"));
+    EXPECT_NE(controls->conflict().find("Jump"), std::string::npos) << controls->conflict();
+    EXPECT_NE(controls->conflict().find("Interact"), std::string::npos) << controls->conflict();
+    EXPECT_NE(controls->conflict().find("E"), std::string::npos) << controls->conflict();
+    EXPECT_EQ(At<Text>("SettingsMenu/Controls/Status")->text, controls->conflict());
+    EXPECT_EQ(At<Text>(cell("Interact") + "/Label")->color, controls->conflictColor) << "both cells are marked";
+    EXPECT_EQ(At<Text>(cell("Jump") + "/Label")->color, controls->conflictColor);
+
+    controls->Rebind(8);  // Interact's key moves away: resolved
+    Frames(1);
+    Press(Key("f"));
+    EXPECT_TRUE(controls->conflict().empty()) << controls->conflict();
+    EXPECT_EQ(At<Text>(cell("Jump") + "/Label")->color, controls->labelColor);
+
+    controls->Rebind(10);
+    Frames(1);
+    Press(Key("p"));  // Pause's key
+    EXPECT_FALSE(controls->conflict().empty());
+    // Reset through keys alone: down the column to Reset.
+    controls->rows[0].keyboard->Select();
+    for (int i = 0; i < 7; ++i) Press(Key("downArrow"));
+    ASSERT_EQ(selectedPath(), "SettingsMenu/Controls/Reset");
+    Press(Key("enter"));
+    EXPECT_TRUE(controls->conflict().empty());
+    EXPECT_EQ(keyShown("Jump"), "Space");
+    EXPECT_EQ(keyShown("Interact"), "E");
+    EXPECT_FALSE(prefs->HasKey(kControlBindingsKey)) << "nothing of the player's own is left to keep";
+}
+
+TEST_F(ControlsPageTest, EscapeGivesUpWaitingAndCancelReturnsToTheMainPanel) {
+    OpenControls();
+    Press(Key("enter"));
+    ASSERT_TRUE(controls->waiting());
+    Press(Key("escape"));
+    EXPECT_FALSE(controls->waiting());
+    EXPECT_EQ(keyShown("Move Forward"), "W");
+    EXPECT_FALSE(prefs->HasKey(kControlBindingsKey));
+    EXPECT_TRUE(controls->gameObject().activeInHierarchy()) << "Escape only gave up the wait";
+    // Without a keyboard (a phone), a touch gives up too.
+    controls->Rebind(2);
+    Frames(1);
+    ASSERT_TRUE(controls->waiting());
+    Play(R"([{"frame": 1, "touch": {"id": 0, "x": 0.5, "y": 0.1, "phase": "down"}}, {"frame": 2, "touch": {"id": 0, "x": 0.5, "y": 0.1, "phase": "up"}}])");
+    Frames(4);
+    EXPECT_FALSE(controls->waiting());
+    EXPECT_EQ(keyShown("Move Back"), "S");
+    EXPECT_FALSE(hostPageShown());
+    Press(Key("space"));  // cancel: one page back, not out of the menu
+    EXPECT_FALSE(controls->gameObject().activeInHierarchy());
+    EXPECT_TRUE(world->FindByPath("SettingsMenu/Panel")->activeInHierarchy());
+    EXPECT_EQ(selectedPath(), Menu("Controls"));
+    EXPECT_FALSE(hostPageShown());
+    Press(Key("space"));
+    EXPECT_TRUE(hostPageShown()) << "and from the main panel out to the host";
+}
+
+TEST_F(ControlsPageTest, AGamepadRebindsItsOwnColumnWithButtonsOnly) {
+    OpenControls();
+    Press(Stick(0, -1));
+    Press(Stick(0, -1));
+    Press(Stick(0, -1));
+    Press(Stick(0, -1));
+    Press(Stick(1, 0));  // across from Interact's key to its button
+    ASSERT_EQ(selectedPath(), cell("Interact", "Gamepad"));
+    Press(Pad("south"));
+    ASSERT_TRUE(controls->waiting());
+    Press(Key("f"));  // a key is no pad button: still waiting
+    EXPECT_TRUE(controls->waiting());
+    Press(Pad("north"));
+    EXPECT_FALSE(controls->waiting());
+    EXPECT_NE(storedBindings().find("<Gamepad>/buttonNorth"), std::string::npos) << storedBindings();
+    EXPECT_EQ(GlyphSpritePath("<Gamepad>/buttonNorth"), "textures/glyphs/pad_buttonNorth.png");
+    ASSERT_NE(At<Image>(cell("Interact", "Gamepad") + "/Glyph")->sprite, nullptr);
+    EXPECT_EQ(At<Image>(cell("Interact", "Gamepad") + "/Glyph")->sprite->path(), "textures/glyphs/pad_buttonNorth.png");
+}
+
+TEST(ControlBindingsText, DamagedStoredBindingsAreSkippedOneByOneAndTheRestApply) {
+    std::string error;
+    auto asset = ReadActionDocumentFile(UNSEEN_TEST_CONTENT_DIR "/input/PlayerControls.json", error);
+    ASSERT_TRUE(asset) << error;
+    InputAction* jump = asset->FindAction("Gameplay/Jump");
+    ASSERT_NE(jump, nullptr);
+    const std::string jumpKey = jump->bindings()[0].id;
+    const std::string jumpPad = jump->bindings()[1].id;
+    LogCapture log;
+    struct Case {
+        const char* what;
+        std::string text;
+        int applied;
+    };
+    const std::vector<Case> cases{
+        {"not JSON", "{oops", 0},
+        {"no list", R"({"bindings": 3})", 0},
+        {"an unknown binding", R"({"bindings": [{"action": "Gameplay/Jump", "id": "nope", "path": "<Keyboard>/f"}]})", 0},
+        {"a key on a pad binding", R"({"bindings": [{"action": "Gameplay/Jump", "id": ")" + jumpPad + R"(", "path": "<Keyboard>/f"}]})", 0},
+        {"a missing path, then a good one",
+         R"({"bindings": [{"action": "Gameplay/Jump", "id": ")" + jumpKey + R"("}, {"action": "Gameplay/Jump", "id": ")" + jumpKey +
+             R"(", "path": "<Keyboard>/f"}]})",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveAllBindingPathOverrides(*asset);
+        log.clear();
+        EXPECT_EQ(LoadBindingOverridesFromJson(*asset, c.text, "prefs.json"), c.applied);
+        EXPECT_EQ(jump->bindings()[0].effectivePath(), c.applied ? "<Keyboard>/f" : "<Keyboard>/space");
+        if (!c.applied) EXPECT_TRUE(log.contains("prefs.json")) << "one line naming the file";
+    }
+    // What is saved reads back the same.
+    const std::string saved = SaveBindingOverridesAsJson(*asset);
+    RemoveAllBindingPathOverrides(*asset);
+    EXPECT_EQ(LoadBindingOverridesFromJson(*asset, saved, "again"), 1);
+    EXPECT_EQ(jump->bindings()[0].effectivePath(), "<Keyboard>/f");
+}
+
 // ---- every caption fits ----
 
 class SettingsMenuFitTest : public SettingsWorld, public testing::WithParamInterface<std::pair<int, int>> {};
@@ -270,18 +455,45 @@ TEST_P(SettingsMenuFitTest, EveryCaptionFitsInEveryLanguage) {
         FinishLoads();
         ASSERT_EQ(prefs->GetInt("selectedLanguage"), static_cast<int>(i));
         ASSERT_NE(LocalizationManager::GetLocalizedText("menu", "back"), "back") << "the language file was read";
-        std::vector<Text*> labels;
-        menu->GetComponentsInChildren(labels);
-        ASSERT_GT(labels.size(), 20u);
-        for (Text* label : labels) {
-            const UiRect& r = label->GetComponent<RectTransform>()->rect();
-            const TextBlock& block = label->block();
-            ASSERT_GT(block.lineCount(), 0) << label->gameObject().path();
-            EXPECT_LE(block.width(), r.w + 0.5f) << label->gameObject().path() << ": \"" << label->text << "\"";
-            EXPECT_LE(block.height(), r.h + 0.5f) << label->gameObject().path() << ": \"" << label->text << "\" in "
-                                                  << block.lineCount() << " lines";
-            if (!label->enableWordWrapping) EXPECT_EQ(block.lineCount(), 1) << label->gameObject().path();
-        }
+        // At the largest text size the widths must hold (no label runs into the next) and the status
+        // line keeps to its box; a heading may stand taller than its row.
+        auto checkLabels = [&](bool heights = true) {
+            std::vector<Text*> labels;
+            menu->GetComponentsInChildren(labels);
+            ASSERT_GE(labels.size(), 20u);
+            for (Text* label : labels) {
+                if (label->text.empty()) continue;
+                const UiRect& r = label->GetComponent<RectTransform>()->rect();
+                const TextBlock& block = label->block();
+                ASSERT_GT(block.lineCount(), 0) << label->gameObject().path();
+                EXPECT_LE(block.width(), r.w + 0.5f) << label->gameObject().path() << ": \"" << label->text << "\"";
+                if (heights || label->enableWordWrapping)
+                    EXPECT_LE(block.height(), r.h + 0.5f) << label->gameObject().path() << ": \"" << label->text << "\" in "
+                                                          << block.lineCount() << " lines";
+                if (!label->enableWordWrapping) EXPECT_EQ(block.lineCount(), 1) << label->gameObject().path();
+                // Handhelds: nothing smaller than 12 pixels on a screen of 800 lines.
+                if (height >= 800) EXPECT_GE(label->fontSize * scale, 12.0f) << label->gameObject().path();
+            }
+        };
+        checkLabels();
+        // The controls page, with its longest line: a conflict (Jump on Interact's key).
+        SettingsMenu* settingsMenu = At<SettingsMenu>("SettingsMenu");
+        settingsMenu->ShowPage(2);
+        ControlsMenu* controls = At<ControlsMenu>("SettingsMenu/Controls");
+        controls->Rebind(10);
+        Frames(2);
+        Play(R"([{"frame": 1, "key": "e", "down": true}, {"frame": 2, "key": "e", "down": false}])");
+        Frames(4);
+        EXPECT_FALSE(controls->conflict().empty());
+        checkLabels();
+        // And at the largest text size of the accessibility page.
+        accessibility.textScale = GameSettings::kTextScales.back();
+        Frames(1);
+        checkLabels(false);
+        accessibility.textScale = 1.0f;
+        controls->ResetToDefaults();
+        settingsMenu->Back();
+        Frames(1);
         // The open lists: every option on one line inside its row.
         std::vector<Dropdown*> dropdowns;
         menu->GetComponentsInChildren(dropdowns);
@@ -300,7 +512,8 @@ TEST_P(SettingsMenuFitTest, EveryCaptionFitsInEveryLanguage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, SettingsMenuFitTest, testing::Values(std::pair{1280, 720}, std::pair{1024, 576}),
+INSTANTIATE_TEST_SUITE_P(Screens, SettingsMenuFitTest,
+                         testing::Values(std::pair{1280, 720}, std::pair{1024, 576}, std::pair{1280, 800}),
                          [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
 
 }  // namespace

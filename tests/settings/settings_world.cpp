@@ -19,6 +19,7 @@ SettingsWorld::SettingsWorld() {
     prefs = std::make_unique<Preferences>(data.file("preferences.json"));
     world->services().Set<Preferences>(prefs.get());
     world->services().Set<Accessibility>(&accessibility);
+    world->services().Set<GraphicsQuality>(&quality);
     InstallUi(*modules);
     ui = world->services().Get<UiSystem>();
     ui->SetOverlay(&overlay);
@@ -29,6 +30,7 @@ SettingsWorld::~SettingsWorld() {
     ui->SetOverlay(nullptr);
     world->services().Set<Preferences>(nullptr);
     world->services().Set<Accessibility>(nullptr);
+    world->services().Set<GraphicsQuality>(nullptr);
     LocalizationManager::ResetForTests();
 }
 
@@ -40,6 +42,7 @@ std::string SettingsWorld::SettingsObject(const std::string& extraFields, const 
           "drowdownWindowMode": ")" + m + R"(Left/Window Mode/Dropdown",
           "dropdownResolution": ")" + m + R"(Left/Resolution/Dropdown",
           "toggleVsync": ")" + m + R"(Left/Vertical Sync",
+          "dropdownRenderScale": ")" + m + R"(Left/Render Scale/Dropdown",
           "dropdownLanguage": ")" + m + R"(Left/Language/Dropdown",
           "masterVolume": ")" + m + R"(Right/Master Volume/Slider",
           "cameraSensitivity_X": ")" + m + R"(Right/Horizontal/Slider",

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/accessibility.h"
+#include "engine/platform/graphics_quality.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/overlay.h"
 #include "engine/ui/controls.h"
@@ -58,6 +59,7 @@ public:
     TempDir data;
     std::unique_ptr<Preferences> prefs;
     Accessibility accessibility;
+    GraphicsQuality quality;
     RecordingOverlay overlay;
     UiSystem* ui = nullptr;
     LogCapture log;

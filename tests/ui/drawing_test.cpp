@@ -1,6 +1,11 @@
 // What reaches the overlay: text lines as textures placed by alignment, uploads only for changed
 // lines, pictures swapped from code, world-space text, and the projection used by screen prompts.
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/log.h"
 #include "engine/ui/projection.h"
+#include "tests/support/temp_dir.h"
 #include "ui_fixture.h"
 
 namespace unseen::test {
@@ -76,6 +81,63 @@ TEST_F(DrawingTest, ImageSpriteCanBeSwappedFromCode) {
     ASSERT_EQ(overlay.quads.size(), 1u);
     EXPECT_NE(overlay.quads[0].texture, 0u);
     EXPECT_EQ(overlay.quads[0].texture, sprite->texture);
+}
+
+// Stands for the GPU's overlay: its textures hold their own copy of the pixels.
+class KeepingOverlay : public CountingOverlay {
+public:
+    bool KeepsTexturePixels() const override { return true; }
+};
+
+TEST_F(DrawingTest, APictureIsReadWhenFirstDrawnAndLetGoOnceAGpuHoldsIt) {
+    std::string error;
+    auto sprite = Sprite::Load(std::string(UNSEEN_TEST_CONTENT_DIR) + "/textures/achievement_locked.png", error);
+    ASSERT_TRUE(sprite) << error;
+    EXPECT_EQ(sprite->width, 256);
+    EXPECT_TRUE(sprite->rgba.empty()) << "loading reads the size alone";
+    build(CanvasScene(Element("Pic", R"("sizeDelta": [64, 64])", R"({"type": "Image"})")));
+    get<Image>("Canvas/Pic")->SetSprite(sprite);
+    frame();
+    ASSERT_EQ(overlay.quads.size(), 1u);
+    EXPECT_NE(overlay.quads[0].texture, 0u);
+    EXPECT_EQ(sprite->rgba.size(), 256u * 256u * 4u) << "a recording overlay keeps no copy: the sprite keeps its";
+
+    KeepingOverlay gpu;
+    ui->SetOverlay(&gpu);
+    frame();
+    ASSERT_EQ(gpu.quads.size(), 1u);
+    EXPECT_NE(gpu.quads[0].texture, 0u) << "made again for the new overlay";
+    EXPECT_EQ(gpu.sizes.size(), 1u);
+    EXPECT_TRUE(sprite->rgba.empty()) << "the GPU holds the pixels now";
+    gpu.Clear();
+    frame();
+    EXPECT_EQ(gpu.sizes.size(), 1u) << "not uploaded twice";
+    EXPECT_EQ(gpu.quads[0].texture, sprite->texture);
+    ui->SetOverlay(&overlay);
+    frame();
+    ASSERT_EQ(overlay.quads.size(), 1u);
+    EXPECT_NE(overlay.quads[0].texture, 0u) << "the pixels are read from the file again";
+    EXPECT_EQ(sprite->rgba.size(), 256u * 256u * 4u);
+}
+
+TEST_F(DrawingTest, APictureDamagedPastItsHeaderIsLoggedOnceAndDrawnAsAColour) {
+    std::ifstream in(std::string(UNSEEN_TEST_CONTENT_DIR) + "/textures/achievement_locked.png", std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TempDir dir;
+    dir.write("damaged.png", png.substr(0, 33) + std::string(200, 'x'));  // signature and size, then junk
+    std::string error;
+    auto sprite = Sprite::Load(dir.file("damaged.png"), error);
+    ASSERT_TRUE(sprite) << error;
+    build(CanvasScene(Element("Pic", R"("sizeDelta": [64, 64])", R"({"type": "Image"})")));
+    get<Image>("Canvas/Pic")->SetSprite(sprite);
+    LogCapture log;
+    frame();
+    frame();
+    ASSERT_EQ(log.texts(LogLevel::Error).size(), 1u);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "Canvas/Pic"));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "damaged.png"));
+    ASSERT_EQ(overlay.quads.size(), 1u);
+    EXPECT_EQ(overlay.quads[0].texture, 0u);
 }
 
 TEST_F(DrawingTest, WithoutAnOverlayLayoutAndLogicStillRun) {

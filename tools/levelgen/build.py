@@ -9,6 +9,7 @@ from . import layout as L
 from .mesh import Mesh, box, rot_y
 from .props import PROPS
 from .textures import atlas_cell
+from .zones import FACADES, OUTSIDE, Zones
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -44,6 +45,22 @@ class Writer:
             PROPS[kind][0]().write_glb(os.path.join(CONTENT, rel))
             self.props_written.add(kind)
         return rel
+
+
+class ByRoom:
+    """Meshes kept apart by the room they face, so each is lit by that room's lamps (and the yard's)
+    only; a building with glass walls keeps one."""
+
+    def __init__(self, single=False):
+        self.single = single
+        self.meshes = {}
+
+    def get(self, room):
+        key = None if self.single or room is None else room.name
+        return self.meshes.setdefault(key, Mesh())
+
+    def empty(self):
+        return all(m.empty() for m in self.meshes.values())
 
 
 def renderer(mesh_path, texture, colour=(1, 1, 1, 1), emission=None):
@@ -187,10 +204,10 @@ def build_walls(building, storey_index, rooms, exterior, windows, trim, collider
                         uvv = lambda y, r=room: (r.y + r.height - y) / r.height
                     else:
                         yb2 = yb
-                        target = windows if glass_walls else exterior
+                        target = windows.get(None) if glass_walls else exterior
                         uvv = lambda y: -y / WALL_TEXTURE_SPAN
                     if room and glass_walls:
-                        target = windows
+                        target = windows.get(room)
                     pts = [point(s, yb2, side * h), point(e, yb2, side * h), point(e, ya, side * h), point(s, ya, side * h)]
                     uvs = [(s / WALL_TEXTURE_SPAN, uvv(yb2)), (e / WALL_TEXTURE_SPAN, uvv(yb2)),
                            (e / WALL_TEXTURE_SPAN, uvv(ya)), (s / WALL_TEXTURE_SPAN, uvv(ya))]
@@ -202,7 +219,7 @@ def build_walls(building, storey_index, rooms, exterior, windows, trim, collider
             probe_rooms = [next((r for r in rooms if r.contains(*(lambda p: (p[0], p[2], p[1]))(point(c, y0 + 0.5, sd * (h + 0.05))))), None)
                            for sd in (1, -1)]
             room = probe_rooms[0] or probe_rooms[1]
-            target = windows if glass_walls else (room.walls_mesh if room else exterior)
+            target = windows.get(room) if glass_walls else (room.walls_mesh if room else exterior)
             ya, yb = y0 + sill, y0 + otop
             span = WALL_TEXTURE_SPAN
             for s, direction in ((c - w / 2, 1), (c + w / 2, -1)):
@@ -219,13 +236,43 @@ def build_walls(building, storey_index, rooms, exterior, windows, trim, collider
                 g = [point(c - w / 2, yb, 0), point(c + w / 2, yb, 0), point(c + w / 2, ya, 0), point(c - w / 2, ya, 0)]
                 uvs = [(0, 0), (1, 0), (1, 1), (0, 1)]
                 normal = (0, 0, 1) if axis == "x" else (1, 0, 0)
-                windows.quad(*g, uvs, normal=normal)
-                windows.quad(*g, uvs, normal=(-normal[0], 0, -normal[2]))
+                windows.get(room).quad(*g, uvs, normal=normal)
+                windows.get(room).quad(*g, uvs, normal=(-normal[0], 0, -normal[2]))
                 cell = atlas_cell("wood_white")
                 bars = [(c - 0.03, c + 0.03, ya, yb), (c - w / 2, c + w / 2, (ya + yb) / 2 - 0.03, (ya + yb) / 2 + 0.03)]
                 for s0, s1, b0, b1 in bars:
                     lo, hi = point(s0, b0, -0.03), point(s1, b1, 0.03)
-                    box(trim, [min(lo[i], hi[i]) for i in range(3)], [max(lo[i], hi[i]) for i in range(3)], cell)
+                    box(trim.get(room), [min(lo[i], hi[i]) for i in range(3)], [max(lo[i], hi[i]) for i in range(3)], cell)
+
+
+def record_openings(zones, building, storey_index, rooms, rooms_below):
+    """The storey's doorways and windows, the stairwell down to the storey below, and glass walls,
+    as openings between the zones on their two sides."""
+    storey = building["storeys"][storey_index]
+    y0 = storey["y"]
+    h = L.T / 2
+    for axis, fixed, a, b, openings in storey["walls"]:
+        def point(s, y, off):
+            return (s, y, fixed + off) if axis == "x" else (fixed + off, y, s)
+        for c, w, sill, top in openings:
+            sides = []
+            for sd in (1, -1):
+                probe = point(c, y0 + 0.5, sd * (h + 0.05))
+                sides.append(next((r for r in rooms if r.contains(probe[0], probe[2], probe[1])), None))
+            lo, hi = point(c - w / 2, y0 + sill, 0), point(c + w / 2, y0 + top, 0)
+            zones.add_opening([min(lo[i], hi[i]) for i in range(3)], [max(lo[i], hi[i]) for i in range(3)], *sides)
+    for room in rooms:
+        for hx0, hz0, hx1, hz1 in room.floor_holes:
+            cx, cz = (hx0 + hx1) / 2, (hz0 + hz1) / 2
+            below = next((r for r in rooms_below if r.contains(cx, cz, r.y + 0.5)), None)
+            zones.add_opening((hx0, room.y, hz0), (hx1, room.y, hz1), room, below)
+        if building.get("glass"):
+            x0, z0, x1, z1 = room.rect
+            zones.add_opening((x0, room.y, z0), (x1, room.y + room.height, z1), room, None)
+
+
+def rooms_at(rooms, x, z, y):
+    return [r for r in rooms if r.contains(x, z, y)]
 
 
 def build_roof(plan, outer, inner, glass):
@@ -428,16 +475,19 @@ def light_object(w, name, x, y, z, colour, intensity, rng, state, fixture):
     return obj
 
 
-def build_building(w, building):
+def build_building(w, zones, building):
     multi = len(building["storeys"]) > 1 or len(building["storeys"][0]["rooms"]) > 1
-    exterior, windows, trim = Mesh(), Mesh(), Mesh()
+    exterior = Mesh()
+    windows, trim = ByRoom(single=building.get("glass", False)), ByRoom(single=building.get("glass", False))
     colliders = []
     storey_objects = []
     all_rooms = []
     for si, storey in enumerate(building["storeys"]):
         rooms = [Room(building, storey, n, plan, multi) for n, plan in storey["rooms"].items()]
+        rooms_below = [r for r in all_rooms if r.storey is building["storeys"][si - 1]] if si > 0 else []
         all_rooms += rooms
         build_walls(building, si, rooms, exterior, windows, trim, colliders)
+        record_openings(zones, building, si, rooms, rooms_below)
         room_objects = []
         for room in rooms:
             children = []
@@ -476,31 +526,64 @@ def build_building(w, building):
             for plan in L.LIGHTS:
                 if plan[1] == room.name:
                     children.append(light_object(w, plan[0], plan[2], plan[3], plan[4], *plan[5:]))
-            room.object = {"name": room.name, "children": children}
+            room.object = {"name": room.name, "_zone": zones.bit(room), "children": children}
             room_objects.append(room.object)
         if multi:
             storey_objects.append({"name": storey["name"], "children": room_objects})
         else:
+            for child in room_objects[0]["children"]:
+                child["_zone"] = room_objects[0]["_zone"]
             storey_objects += room_objects[0]["children"]
 
     slug = building["name"].lower()
+    every_room = 0
+    for room in all_rooms:
+        every_room |= zones.bit(room)
     outside = []
     if not exterior.empty():
-        outside.append({"name": "Exterior", "components": [renderer(w.mesh(exterior, slug + "_exterior"), building["outside"])]})
+        outside.append({"name": "Exterior", "_zone": FACADES,
+                        "components": [renderer(w.mesh(exterior, slug + "_exterior"), building["outside"])]})
     roof_outer, roof_inner = Mesh(), Mesh() if building["roof"].get("inside") else None
-    build_roof(building["roof"], roof_outer, roof_inner, windows)
+    build_roof(building["roof"], roof_outer, roof_inner, windows.get(None))
     if not roof_outer.empty():
-        outside.append({"name": "Roof", "components": [renderer(w.mesh(roof_outer, slug + "_roof"), "roof_shingles")]})
+        outside.append({"name": "Roof", "_zone": FACADES,
+                        "components": [renderer(w.mesh(roof_outer, slug + "_roof"), "roof_shingles")]})
     if roof_inner is not None and not roof_inner.empty():
-        outside.append({"name": "RoofInside", "components": [renderer(w.mesh(roof_inner, slug + "_roof_inside"), building["roof"]["inside"])]})
-    if not trim.empty():
-        outside.append({"name": "WindowFrames", "components": [renderer(w.mesh(trim, slug + "_window_frames"), "props_atlas")]})
-    if not windows.empty():
-        outside.append({"name": "Glass", "components": [renderer(w.mesh(windows, slug + "_glass"), "glass", GLASS_COLOUR)]})
+        outside.append({"name": "RoofInside", "_zone": every_room,
+                        "components": [renderer(w.mesh(roof_inner, slug + "_roof_inside"), building["roof"]["inside"])]})
+    # Window frames and glass face a room on one side and the yard on the other.
+    for name, meshes, suffix, texture, colour in (("WindowFrames", trim, "_window_frames", "props_atlas", (1, 1, 1, 1)),
+                                                  ("Glass", windows, "_glass", "glass", GLASS_COLOUR)):
+        parts = [(room_name, mesh) for room_name, mesh in sorted(meshes.meshes.items(), key=lambda kv: kv[0] or "")
+                 if not mesh.empty()]
+        by_name = {r.name: r for r in all_rooms}
+        if len(parts) == 1:
+            room_name, mesh = parts[0]
+            outside.append({"name": name, "_zone": OUTSIDE | (zones.bit(by_name[room_name]) if room_name else every_room),
+                            "components": [renderer(w.mesh(mesh, slug + suffix), texture, colour)]})
+        elif parts:
+            outside.append({"name": name, "children": [
+                {"name": room_name, "_zone": OUTSIDE | zones.bit(by_name[room_name]),
+                 "components": [renderer(w.mesh(mesh, slug + suffix + "_" + room_name.lower()), texture, colour)]}
+                for room_name, mesh in parts]})
     extra = []
     if building is L.HOUSE:
-        extra = [stairs_objects(w), railing_objects(w)]
-    doors = [door_object(w, d) for d in L.DOORS if d[1] == building["name"]]
+        st = L.STAIRS
+        cx, cz = (st["x0"] + st["x1"]) / 2, (st["z0"] + st["z1"]) / 2
+        stair_zone = 0
+        for r in rooms_at(all_rooms, cx, cz, st["y0"] + 0.5) + rooms_at(all_rooms, cx, cz, st["y1"] + 0.5):
+            stair_zone |= zones.bit(r)
+        extra = [dict(stairs_objects(w), _zone=stair_zone), dict(railing_objects(w), _zone=stair_zone)]
+    doors = []
+    for d in L.DOORS:
+        if d[1] != building["name"]:
+            continue
+        x, z, axis, y = d[2], d[3], d[4], (d[10] if len(d) > 10 else 0.0)
+        door_zone = 0
+        for off in (0.3, -0.3):
+            px, pz = (x, z + off) if axis == "x" else (x + off, z)
+            door_zone |= zones.bit(next(iter(rooms_at(all_rooms, px, pz, y + 1.0)), None))
+        doors.append(dict(door_object(w, d), _zone=door_zone))
     if doors:
         extra.append({"name": "Doors", "children": doors})
     extra.append({"name": "WallColliders", "children": colliders})
@@ -508,6 +591,31 @@ def build_building(w, building):
 
 
 # ---------------------------------------------------------------- outdoors
+
+def tile_of(x, z):
+    """The ground tile (row, column) a point of the yard lies on."""
+    g = L.GROUND
+    return (int((z - g["z0"]) // g["tile"]), int((x - g["x0"]) // g["tile"]))
+
+
+def tiled_parts(w, meshes, slug, texture, colour=(1, 1, 1, 1)):
+    """One child object per ground tile for meshes kept apart by tile: the lamps near one piece of a
+    yard-wide mesh are not asked to light all of it."""
+    return [{"name": "Part %d.%d" % (row + 1, col + 1),
+             "components": [renderer(w.mesh(m, "%s_%d_%d" % (slug, row, col)), texture, colour)]}
+            for (row, col), m in sorted(meshes.items()) if not m.empty()]
+
+
+def footprints():
+    """The buildings' floor plans (x0, z0, x1, z1): the grass and dirt stop at their walls."""
+    out = []
+    for b in L.BUILDINGS:
+        for storey in b["storeys"][:1]:
+            rects = [r["rect"] for r in storey["rooms"].values()]
+            out.append((min(r[0] for r in rects) - L.T / 2, min(r[1] for r in rects) - L.T / 2,
+                        max(r[2] for r in rects) + L.T / 2, max(r[3] for r in rects) + L.T / 2))
+    return out
+
 
 def build_yard(w):
     children = []
@@ -523,7 +631,8 @@ def build_yard(w):
         while x < g["x1"] - 1e-6:
             x1 = min(x + tile, g["x1"])
             m = Mesh()
-            horizontal_quad(m, (x, z, x1, z1), 0.0, True, span=4.0)
+            for rect in rects_minus((x, z, x1, z1), footprints()):
+                horizontal_quad(m, rect, 0.0, True, span=4.0)
             tex = "dirt" if z1 <= L.YARD["z0"] + 1e-6 else "grass"
             tiles.append({"name": "Ground %d.%d" % (row + 1, col + 1),
                           "components": [renderer(w.mesh(m, "ground_%d_%d" % (row, col)), tex)]})
@@ -534,31 +643,42 @@ def build_yard(w):
     children.append({"name": "Ground", "components": [{"type": "BoxCollider", "center": r3(((g["x0"] + g["x1"]) / 2, -0.5, (g["z0"] + g["z1"]) / 2)),
                                                        "size": r3((g["x1"] - g["x0"], 1.0, g["z1"] - g["z0"]))}],
                      "children": tiles})
-    # paths
-    paths = Mesh()
+    # paths, in pieces of at most half a tile, kept apart by tile
+    paths = {}
     for points, width in L.PATHS:
         for (ax, az), (bx, bz) in zip(points, points[1:]):
             dx, dz = bx - ax, bz - az
             length = math.hypot(dx, dz)
             nx, nz = -dz / length * width / 2, dx / length * width / 2
             y = 0.02
-            pts = [(ax + nx, y, az + nz), (bx + nx, y, bz + nz), (bx - nx, y, bz - nz), (ax - nx, y, az - nz)]
-            paths.quad(*pts, [(p[0] / 3, -p[2] / 3) for p in pts], normal=(0, 1, 0))
+            pieces = max(1, int(math.ceil(length / (tile / 2))))
+            for k in range(pieces):
+                t0, t1 = k / pieces, (k + 1) / pieces
+                sx, sz, ex, ez = ax + dx * t0, az + dz * t0, ax + dx * t1, az + dz * t1
+                pts = [(sx + nx, y, sz + nz), (ex + nx, y, ez + nz), (ex - nx, y, ez - nz), (sx - nx, y, sz - nz)]
+                paths.setdefault(tile_of((sx + ex) / 2, (sz + ez) / 2), Mesh()).quad(
+                    *pts, [(p[0] / 3, -p[2] / 3) for p in pts], normal=(0, 1, 0))
             # round the joint with a small square
-            horizontal_quad(paths, (bx - width / 2, bz - width / 2, bx + width / 2, bz + width / 2), 0.019, True, span=3.0)
-    children.append({"name": "Paths", "components": [renderer(w.mesh(paths, "yard_paths"), "dirt", (0.85, 0.8, 0.75, 1))]})
+            horizontal_quad(paths.setdefault(tile_of(bx, bz), Mesh()),
+                            (bx - width / 2, bz - width / 2, bx + width / 2, bz + width / 2), 0.019, True, span=3.0)
+    children.append({"name": "Paths", "children": tiled_parts(w, paths, "yard_paths", "dirt", (0.85, 0.8, 0.75, 1))})
     # the fence, with a gap for the gate
     y = L.YARD
     gate_half = L.GATE["width"] / 2
     runs = [((y["x0"], y["z0"]), (L.GATE["x"] - gate_half, y["z0"])), ((L.GATE["x"] + gate_half, y["z0"]), (y["x1"], y["z0"])),
             ((y["x1"], y["z0"]), (y["x1"], y["z1"])), ((y["x1"], y["z1"]), (y["x0"], y["z1"])),
             ((y["x0"], y["z1"]), (y["x0"], y["z0"]))]
-    fence = Mesh()
+    fence = {}
     fence_colliders = []
     for i, ((ax, az), (bx, bz)) in enumerate(runs):
         length = math.hypot(bx - ax, bz - az)
         yaw = -math.degrees(math.atan2(bz - az, bx - ax))
-        fence.append(PROPS_fence(length), offset=(ax, 0, az), yaw=yaw)
+        # built in lengths of about a tile, each kept with the tile it stands on
+        pieces = max(1, int(round(length / tile)))
+        for k in range(pieces):
+            sx, sz = ax + (bx - ax) * k / pieces, az + (bz - az) * k / pieces
+            mx, mz = ax + (bx - ax) * (k + 0.5) / pieces, az + (bz - az) * (k + 0.5) / pieces
+            fence.setdefault(tile_of(mx, mz), Mesh()).append(PROPS_fence(length / pieces), offset=(sx, 0, sz), yaw=yaw)
         lo = (min(ax, bx) - 0.1, 0, min(az, bz) - 0.1)
         hi = (max(ax, bx) + 0.1, 2.2, max(az, bz) + 0.1)
         fence_colliders.append(box_collider_object("Fence %d" % (i + 1), lo, hi))
@@ -568,8 +688,7 @@ def build_yard(w):
                          ("Lane End East", (y["x1"], 0, rz0), (y["x1"] + 0.2, 3, rz1)),
                          ("Lane Far Side", (y["x0"], 0, rz0 - 0.2), (y["x1"], 3, rz0))):
         fence_colliders.append(box_collider_object(name, lo, hi))
-    children.append({"name": "Fence", "components": [renderer(w.mesh(fence, "yard_fence"), "props_atlas")],
-                     "children": fence_colliders})
+    children.append({"name": "Fence", "children": tiled_parts(w, fence, "yard_fence", "props_atlas") + fence_colliders})
     # the front gate: closed at the start
     gx, gz = L.GATE["x"], y["z0"]
     leaf = w.prop_mesh("gate_leaf")
@@ -584,18 +703,15 @@ def build_yard(w):
                            {"name": "LeafEast", "position": r3((gate_half, 0, 0)), "rotation": [0, 80, 0],
                             "components": [renderer(leaf, "props_atlas")]}]}
     children.append({"name": "FrontGate", "position": r3((gx, 0, gz)), "children": [closed, opened]})
-    # trees, merged by quarter of the yard, each trunk a collider
-    quarters = {}
+    # trees, merged by tile, each trunk a collider
+    groves = {}
     trunk_colliders = []
     for i, (kind, x, z, yaw) in enumerate(L.TREES):
-        key = ("North" if z > 14 else "South") + ("East" if x > 0 else "West")
-        quarters.setdefault(key, Mesh()).append(PROPS[kind][0](), offset=(x, 0, z), yaw=yaw)
+        groves.setdefault(tile_of(x, z), Mesh()).append(PROPS[kind][0](), offset=(x, 0, z), yaw=yaw)
         trunk_colliders.append(box_collider_object("Trunk %d" % (i + 1), (x - 0.3, 0, z - 0.3), (x + 0.3, 3.0, z + 0.3)))
-    trees = [{"name": "Trees " + k, "components": [renderer(w.mesh(m, "trees_" + k.lower()), "props_atlas")]}
-             for k, m in sorted(quarters.items())]
-    children.append({"name": "Trees", "children": trees + trunk_colliders})
-    # yard props: named ones stand alone, the rest are merged
-    merged = Mesh()
+    children.append({"name": "Trees", "children": tiled_parts(w, groves, "trees", "props_atlas") + trunk_colliders})
+    # yard props: named ones stand alone, the rest are merged by tile
+    merged = {}
     loose = []
     for kind, name, x, z, yaw in L.YARD_PROPS:
         builder, collider = PROPS[kind]
@@ -606,15 +722,15 @@ def build_yard(w):
                 o["components"].append({"type": "BoxCollider", "center": r3((0, collider[1] / 2, 0)), "size": r3(collider)})
             children.append(o)
         else:
-            merged.append(builder(), offset=(x, 0, z), yaw=yaw)
+            merged.setdefault(tile_of(x, z), Mesh()).append(builder(), offset=(x, 0, z), yaw=yaw)
             if collider:
                 loose.append({"name": "%s %d" % (kind.title(), len(loose) + 1), "position": r3((x, 0, z)), "rotation": [0, yaw, 0],
                               "components": [{"type": "BoxCollider", "center": r3((0, collider[1] / 2, 0)), "size": r3(collider)}]})
-    children.append({"name": "YardProps", "components": [renderer(w.mesh(merged, "yard_props"), "props_atlas")], "children": loose})
+    children.append({"name": "YardProps", "children": tiled_parts(w, merged, "yard_props", "props_atlas") + loose})
     for plan in L.LIGHTS:
         if plan[1] is None:
             children.append(light_object(w, plan[0], plan[2], plan[3], plan[4], *plan[5:]))
-    return {"name": "Yard", "children": children}
+    return {"name": "Yard", "_zone": OUTSIDE, "children": children}
 
 
 def PROPS_fence(length):
@@ -631,7 +747,9 @@ def build():
     for d in (MESH_DIR, PROP_DIR):
         os.makedirs(os.path.join(CONTENT, d), exist_ok=True)
     w = Writer()
-    level = {"name": "Level", "children": [build_building(w, b) for b in L.BUILDINGS] + [build_yard(w), build_spots()]}
+    zones = Zones()
+    level = {"name": "Level", "children": [build_building(w, zones, b) for b in L.BUILDINGS] + [build_yard(w), build_spots()]}
+    zones.apply(level)
     doc = {"notes": "Generated by tools/gen-level from tools/levelgen/layout.py; edit the layout and rerun, not this "
                     "file. docs/level-design.md names the places and objects the story uses. Place at the root of a "
                     "level scene as {\"name\": \"Level\", \"template\": \"level\"}.",
