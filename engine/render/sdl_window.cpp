@@ -1,9 +1,6 @@
 #include "engine/render/sdl_window.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,26 +21,6 @@ Uint32 FullscreenFlags(FullScreenMode mode) {
         case FullScreenMode::FullScreenWindow: return SDL_WINDOW_FULLSCREEN_DESKTOP;
         default: return 0;
     }
-}
-
-// True on an X11 display no window manager looks after. Only a window manager makes a window full
-// screen there; SDL still waits up to 100 ms for it at every switch, for nothing.
-bool X11WithoutWindowManager(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    Display* display = info.info.x11.display;
-    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) return true;  // no EWMH window manager has run on this display
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool managed = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                      &count, &after, &data) == Success &&
-                   type == XA_WINDOW && count == 1;
-    if (data) XFree(data);
-    return !managed;
 }
 
 // The first of the platform's preferred locales ("de" + "AT"), as a language name; empty when SDL
@@ -112,7 +89,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(World& world, const AppConfig& config
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | FullscreenFlags(w->mode_);
     w->window_ = SDL_CreateWindow("Unseen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->window_) return fail(std::string("Cannot create the window: ") + SDL_GetError());
-    w->noWindowManager_ = X11WithoutWindowManager(w->window_);
     w->context_ = SDL_GL_CreateContext(w->window_);
     // SDL reports the version asked for; the context's own version string says what was made.
     std::string version = w->context_ ? ContextVersion() : std::string();
@@ -209,9 +185,7 @@ void SdlWindow::applyMode(FullScreenMode mode) {
         int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
         if (SDL_GetClosestDisplayMode(display, &want, &got)) SDL_SetWindowDisplayMode(window_, &got);
     }
-    // Without a window manager a full-screen window stays the window it was: the request is not sent.
-    const bool unheard = mode == FullScreenMode::FullScreenWindow && noWindowManager_;
-    if (!unheard && SDL_SetWindowFullscreen(window_, FullscreenFlags(mode)) != 0)
+    if (SDL_SetWindowFullscreen(window_, FullscreenFlags(mode)) != 0)
         Log::Warning(std::string("Cannot change the window mode: ") + SDL_GetError());
     if (mode == FullScreenMode::MaximizedWindow) SDL_MaximizeWindow(window_);
     else if (mode == FullScreenMode::Windowed) resizeWindow(current_.width, current_.height);

@@ -70,7 +70,6 @@ private:
     SdlEventHub hub_;
     Resolution current_;
     FullScreenMode mode_ = FullScreenMode::Windowed;
-    bool noWindowManager_ = false;  // X11 with no window manager: full-screen requests go unheard
     int targetFrameRate_ = -1;
     int vSync_ = 1;
     CursorLockMode lock_ = CursorLockMode::None;
