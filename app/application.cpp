@@ -8,6 +8,7 @@
 
 #include "app/modules.h"
 #include "engine/bot/bot_player.h"
+#include "engine/bot/random_player.h"
 #include "engine/core/scripted_input.h"
 #include "engine/core/world.h"
 #include "engine/input/input_recorder.h"
@@ -112,6 +113,14 @@ int RunApplication(const AppOptions& options) {
         bot = std::make_unique<BotPlayer>(*world, std::move(route));
         world->AddSystem(FramePhase::Input, bot.get(), BotPlayer::kFrameOrder);
     }
+    std::unique_ptr<RandomPlayer> randomPlayer;
+    if (options.randomInputSeed >= 0) {
+        RandomPlayerSettings settings;
+        settings.seed = static_cast<unsigned>(options.randomInputSeed);
+        settings.scenes = options.randomScenes;
+        randomPlayer = std::make_unique<RandomPlayer>(*world, std::move(settings));
+        world->AddSystem(FramePhase::Input, randomPlayer.get(), RandomPlayer::kFrameOrder);
+    }
     InputSystem* input = world->services().Get<InputSystem>();
     std::unique_ptr<InputRecorder> recorder;
     if (!options.recordFile.empty() && input) {
@@ -127,7 +136,14 @@ int RunApplication(const AppOptions& options) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (long frame = 0; !world->quitRequested() && (config.frames < 0 || frame < config.frames); ++frame) {
+    for (long frame = 0; (config.frames < 0 || frame < config.frames); ++frame) {
+        if (world->quitRequested()) {
+            // Random input finds the menus' Quit too; a soak plays on in the first scene.
+            if (!randomPlayer) break;
+            Log::Info("Random input: the game asked to quit; loading '" + scene + "' again");
+            world->CancelQuit();
+            world->LoadScene(scene);
+        }
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -140,6 +156,10 @@ int RunApplication(const AppOptions& options) {
     if (PrintFigures()) {
         std::printf("rss_mb %.1f\nrss_peak_mb %.1f\n", StatusMb("VmRSS:"), StatusMb("VmHWM:"));
         std::fflush(stdout);
+    }
+    if (randomPlayer) {
+        randomPlayer->OnRunEnded();
+        world->RemoveSystem(randomPlayer.get());
     }
 
     int status = 0;

@@ -70,6 +70,29 @@ bool ApplyResolution(const std::string& v, AppOptions& o, std::string& error) {
     return true;
 }
 
+bool ApplyRandomInput(const std::string& v, AppOptions& o, std::string& error) {
+    long seed = 0;
+    bool tooLarge = false;
+    if (!ParseWhole(v, seed, tooLarge) || seed < 0 || seed > 0xffffffffL) {
+        error = "--random-input needs a seed, a whole number from 0 to 4294967295, not '" + v + "'";
+        return false;
+    }
+    o.randomInputSeed = seed;
+    return true;
+}
+
+bool ApplyRandomScenes(const std::string& v, AppOptions& o, std::string& error) {
+    o.randomScenes.clear();
+    for (size_t start = 0; start <= v.size();) {
+        size_t comma = std::min(v.find(',', start), v.size());
+        if (comma > start) o.randomScenes.push_back(v.substr(start, comma - start));
+        start = comma + 1;
+    }
+    if (!o.randomScenes.empty()) return true;
+    error = "--random-scenes needs scene names separated by commas, not '" + v + "'";
+    return false;
+}
+
 bool ApplyLogLevel(const std::string& v, AppOptions& o, std::string& error) {
     if (ParseLogLevel(v, o.logLevel)) return true;
     error = "--log-level is info, warning or error, not '" + v + "'";
@@ -108,6 +131,9 @@ const std::vector<CommandLineOption>& CommandLineOptions() {
         {"--language", "NAME", "the device language to report (German, Japanese, ChineseSimplified...); else the locale",
          [](S v, O o, E) { return Store(o.config.systemLanguage, v); }},
         {"--log-level", "LEVEL", "how much goes to stderr: info, warning or error", &ApplyLogLevel},
+        {"--random-input", "SEED", "play seeded random input from every device (a soak); scenes reload now and then",
+         &ApplyRandomInput},
+        {"--random-scenes", "A,B", "the scenes --random-input reloads (default: the one being played)", &ApplyRandomScenes},
         {"--list-scenes", nullptr, "print the scene list (build index and name) and exit",
          [](S, O o, E) { return o.listScenes = true; }},
         {"--version", nullptr, "print the game's version and exit", [](S, O o, E) { return o.version = true; }},

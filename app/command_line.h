@@ -14,6 +14,8 @@ struct AppOptions {
     std::string dumpFile;   // --dump
     std::string recordFile; // --record
     std::string botRoute;   // --bot
+    long randomInputSeed = -1;              // --random-input; -1: none
+    std::vector<std::string> randomScenes;  // --random-scenes
     LogLevel logLevel = LogLevel::Info;
     bool help = false;
     bool version = false;

@@ -44,10 +44,24 @@ size_t FirstTooDeep(std::string_view text, int maxDepth) {
     return text.size();
 }
 
+// What a builder learns of a parse that failed, for the message.
+struct ParseFailure {
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+        errorAt = position;
+        lastToken = token;
+        message = e.what();
+        return false;
+    }
+
+    bool tooDeep = false;
+    size_t errorAt = 0;
+    std::string lastToken, message;
+};
+
 // Builds the tree from the parser's events, refusing a list or object that opens below the cap
 // before anything of it is built. The parser itself keeps its nesting in a vector, not on the stack.
 template <class J>
-class DepthLimitedBuilder {
+class DepthLimitedBuilder : public ParseFailure {
 public:
     using number_integer_t = typename J::number_integer_t;
     using number_unsigned_t = typename J::number_unsigned_t;
@@ -75,16 +89,6 @@ public:
         --depth_;
         return dom_.end_array();
     }
-    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
-        errorAt = position;
-        lastToken = token;
-        message = e.what();
-        return false;
-    }
-
-    bool tooDeep = false;
-    size_t errorAt = 0;
-    std::string lastToken, message;
 
 private:
     bool deeper() {
@@ -100,7 +104,7 @@ private:
 // The same for ordered documents, with each open object's keys found through a hash table while it
 // is read: the ordered object's own insert walks every key read so far, which makes a record of n
 // keys cost n * n. As with its own parser, a repeated key keeps its first place and takes its last value.
-class OrderedLimitedBuilder {
+class OrderedLimitedBuilder : public ParseFailure {
 public:
     using J = nlohmann::ordered_json;
     OrderedLimitedBuilder(J& out, int maxDepth) : root_(out), maxDepth_(maxDepth) {}
@@ -120,16 +124,6 @@ public:
     bool end_object() { return close(); }
     bool start_array(std::size_t) { return open(J::array()); }
     bool end_array() { return close(); }
-    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
-        errorAt = position;
-        lastToken = token;
-        message = e.what();
-        return false;
-    }
-
-    bool tooDeep = false;
-    size_t errorAt = 0;
-    std::string lastToken, message;
 
 private:
     using Members = std::vector<std::pair<const std::string, J>>;

@@ -110,6 +110,8 @@ public:
     // ---- application ----
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // The run goes on after all (a soak that found the menu's Quit).
+    void CancelQuit() { quitRequested_ = false; }
     void SetApplicationFocus(bool hasFocus);
 
     // Writes every object with its registered fields (for --dump).

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <LinearMath/btPoolAllocator.h>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -51,9 +53,17 @@ public:
         if (type == BT_CONTACT_POINT_ALGORITHMS && trigger &&
             TriggerOverlapAlgorithm::Handles(a->getCollisionShape(), b->getCollisionShape())) {
             btCollisionAlgorithmConstructionInfo info(this, 0);
-            return new (allocateCollisionAlgorithm(sizeof(TriggerOverlapAlgorithm))) TriggerOverlapAlgorithm(info, a, b);
+            return new (allocateAlgorithm(sizeof(TriggerOverlapAlgorithm))) TriggerOverlapAlgorithm(info, a, b);
         }
         return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
+    }
+
+private:
+    // The pool's blocks are the size of Bullet's own largest algorithm whatever is asked for, so a
+    // larger one goes to the heap (freeCollisionAlgorithm returns either kind where it came from).
+    void* allocateAlgorithm(int size) {
+        if (size <= m_collisionAlgorithmPoolAllocator->getElementSize()) return allocateCollisionAlgorithm(size);
+        return btAlignedAlloc(static_cast<size_t>(size), 16);
     }
 };
 

@@ -69,16 +69,19 @@ GLuint GlResources::UploadRgba(int width, int height, const uint8_t* rgba, bool 
     return id;
 }
 
-GLuint GlResources::TextureFor(const Texture* texture) {
+GLuint GlResources::TextureFor(Texture* texture) {
     if (!white_) {
         const uint8_t px[4] = {255, 255, 255, 255};
         white_ = UploadRgba(1, 1, px, false);
     }
-    if (!texture || !texture->hasPixels()) return white_;
+    if (!texture) return white_;
     auto it = textures_.find(texture);
     if (it != textures_.end()) return it->second;
+    if (!texture->hasPixels()) return white_;
     GLuint id = UploadRgba(texture->width, texture->height, texture->rgba.data(), true);
     textures_[texture] = id;
+    // The driver keeps its own copy (with the mipmaps): the decoded pixels would only hold memory.
+    std::vector<uint8_t>().swap(texture->rgba);
     return id;
 }
 

@@ -40,7 +40,7 @@ public:
     const GpuMesh& mesh(int index) const { return meshes_[static_cast<size_t>(index)]; }
 
     // The GL texture for a texture asset; white for none or for a placeholder without pixels.
-    GLuint TextureFor(const Texture* texture);
+    GLuint TextureFor(Texture* texture);  // drops the decoded pixels once uploaded
     GLuint white() const { return white_; }
 
     static GLuint UploadRgba(int width, int height, const uint8_t* rgba, bool repeat);

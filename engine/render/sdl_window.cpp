@@ -188,8 +188,17 @@ void SdlWindow::applyMode(FullScreenMode mode) {
     if (SDL_SetWindowFullscreen(window_, FullscreenFlags(mode)) != 0)
         Log::Warning(std::string("Cannot change the window mode: ") + SDL_GetError());
     if (mode == FullScreenMode::MaximizedWindow) SDL_MaximizeWindow(window_);
-    else if (mode == FullScreenMode::Windowed) SDL_SetWindowSize(window_, current_.width, current_.height);
+    else if (mode == FullScreenMode::Windowed) resizeWindow(current_.width, current_.height);
     mode_ = mode;
+}
+
+// SDL's X11 backend waits up to 100 ms for the window to change after every resize, so asking for
+// the size the window already has (the settings apply the saved resolution at start) costs the
+// whole wait: only a real change is sent.
+void SdlWindow::resizeWindow(int width, int height) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != width || h != height) SDL_SetWindowSize(window_, width, height);
 }
 
 void SdlWindow::SetResolution(int width, int height, FullScreenMode mode) {

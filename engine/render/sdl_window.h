@@ -62,6 +62,7 @@ private:
     void pollEvents();
     void paceFrame();
     void applyMode(FullScreenMode mode);
+    void resizeWindow(int width, int height);
 
     World& world_;
     SDL_Window* window_ = nullptr;

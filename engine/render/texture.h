@@ -1,6 +1,6 @@
 #pragma once
 // An albedo texture: RGBA8 pixels decoded from PNG (or any format stb_image reads), row 0 at the
-// top. The renderer uploads it on first use.
+// top. The renderer uploads it on first use and then drops the pixels (the driver holds them).
 #include <cstdint>
 #include <memory>
 #include <string>

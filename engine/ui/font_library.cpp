@@ -80,6 +80,50 @@ std::optional<FontFile> FindFontWithFontconfig(const std::string& family) {
     return out;
 }
 
+namespace {
+
+// Where Debian's font packages put the families the game asks for, so the usual case needs no
+// fontconfig: loading its configuration and caches takes ~30 ms of a 0.2 s start.
+struct KnownFontFile {
+    const char* family;
+    const char* path;
+    int index;
+};
+constexpr KnownFontFile kDebianFontFiles[] = {
+    {"Noto Sans", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 0},
+    {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0},
+    {"Noto Sans Devanagari", "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", 0},
+    {"Noto Sans CJK JP", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0},
+    {"Noto Sans CJK KR", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 1},
+    {"Noto Sans CJK SC", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 2},
+};
+
+// The face at path/index, only when FreeType opens it and it names the family asked for (another
+// packaging may order a collection differently).
+std::optional<FontFile> KnownFileOf(const std::string& family) {
+    for (const KnownFontFile& known : kDebianFontFiles) {
+        if (!SameFamily(known.family, family)) continue;
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0) return std::nullopt;
+        std::optional<FontFile> out;
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, known.path, known.index, &face) == 0) {
+            if (face->family_name && SameFamily(face->family_name, family)) out = FontFile{known.path, known.index};
+            FT_Done_Face(face);
+        }
+        FT_Done_FreeType(library);
+        return out;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<FontFile> FindFont(const std::string& family) {
+    if (std::optional<FontFile> known = KnownFileOf(family)) return known;
+    return FindFontWithFontconfig(family);
+}
+
 FontLibrary::FontLibrary(FontLocator locator) : locator_(std::move(locator)) {
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) Log::Error(std::string("UI text: SDL_ttf failed to start: ") + TTF_GetError());

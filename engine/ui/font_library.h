@@ -29,10 +29,12 @@ struct FontFile {
 // Finds the file of a font family; empty when the family is not installed.
 using FontLocator = std::function<std::optional<FontFile>(const std::string& family)>;
 std::optional<FontFile> FindFontWithFontconfig(const std::string& family);
+// Debian's usual file for the family when it is there and holds that family, else fontconfig.
+std::optional<FontFile> FindFont(const std::string& family);
 
 class FontLibrary {
 public:
-    explicit FontLibrary(FontLocator locator = FindFontWithFontconfig);
+    explicit FontLibrary(FontLocator locator = FindFont);
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;

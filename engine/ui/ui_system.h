@@ -26,7 +26,7 @@ struct UiRect;
 
 class UiSystem : public FrameSystem {
 public:
-    explicit UiSystem(World& world, FontLocator locator = FindFontWithFontconfig);
+    explicit UiSystem(World& world, FontLocator locator = FindFont);
     ~UiSystem() override;
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;

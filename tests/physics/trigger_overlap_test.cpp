@@ -13,7 +13,8 @@
 namespace unseen {
 namespace {
 
-// A dispatcher that answers every pair with the trigger overlap test.
+// A dispatcher that answers every pair with the trigger overlap test, and counts the exact tests
+// of every algorithm it made: a pair whose bounds part frees its algorithm mid-run.
 class OverlapDispatcher : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
@@ -21,10 +22,26 @@ public:
                                         btPersistentManifold* shared, ebtDispatcherQueryType type) override {
         if (type != BT_CONTACT_POINT_ALGORITHMS) return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
         btCollisionAlgorithmConstructionInfo info(this, 0);
-        last = new (allocateCollisionAlgorithm(sizeof(TriggerOverlapAlgorithm))) TriggerOverlapAlgorithm(info, a, b);
-        return last;
+        ++made;
+        live = new (btAlignedAlloc(sizeof(Counted), 16)) Counted(info, a, b, *this);  // freed by the dispatcher
+        return live;
     }
-    TriggerOverlapAlgorithm* last = nullptr;
+    long exactTests() const { return finishedTests + (live ? live->exactTests() : 0); }
+    int made = 0;
+
+private:
+    struct Counted : TriggerOverlapAlgorithm {
+        Counted(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
+                const btCollisionObjectWrapper* b, OverlapDispatcher& owner)
+            : TriggerOverlapAlgorithm(info, a, b), owner(owner) {}
+        ~Counted() override {
+            owner.finishedTests += exactTests();
+            if (owner.live == this) owner.live = nullptr;
+        }
+        OverlapDispatcher& owner;
+    };
+    Counted* live = nullptr;
+    long finishedTests = 0;
 };
 
 // A view volume (as the player's: narrow at the eye, wide 25 m out) turning and stepping past a box.
@@ -98,8 +115,8 @@ TEST(TriggerOverlap, AgreesWithAnExactTestOnEveryStepWhileSkippingMost) {
             if (walkingOnly && x > 40) break;
         }
         EXPECT_GE(changes, 1) << "the volume reached the box";
-        ASSERT_NE(s.dispatcher.last, nullptr);
-        EXPECT_LT(s.dispatcher.last->exactTests(), steps) << "steps known to be apart are skipped";
+        ASSERT_GT(s.dispatcher.made, 0);
+        EXPECT_LT(s.dispatcher.exactTests(), steps) << "steps known to be apart are skipped";
     }
 }
 

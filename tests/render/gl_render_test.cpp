@@ -142,6 +142,25 @@ TEST_F(GlRenderTest, ALitBoxIsBrighterThanTheFogBehindIt) {
     EXPECT_GT(lit.lumaAt(boxPx), dark.lumaAt(boxPx) + 0.2f) << "the light adds to the box";
 }
 
+// The decoded pixels are dropped once the driver has them; the texture must still be drawn, frame
+// after frame, and not fall back to plain white.
+TEST_F(GlRenderTest, AnUploadedTextureKeepsDrawingAfterItsPixelsAreDropped) {
+    settings_->fogMode = FogMode::Off;
+    settings_->ambientColor = {1, 1, 1, 1};
+    auto red = std::make_shared<Texture>();
+    red->width = red->height = 4;
+    for (int i = 0; i < 16; ++i) red->rgba.insert(red->rgba.end(), {255, 0, 0, 255});
+    MeshRenderer* wall = Mesh("Wall", "box", {0, 1, 3}, {8, 8, 0.2f}, {1, 1, 1, 1});
+    wall->albedoTexture = red;
+    for (int frame = 0; frame < 2; ++frame) {
+        Image img = Render();
+        const uint8_t* p = img.px(kW / 2, kH / 2);
+        EXPECT_GT(p[0], 100) << "frame " << frame;
+        EXPECT_LT(p[1], 40) << "frame " << frame << ": the texture was lost";
+    }
+    EXPECT_TRUE(red->rgba.empty()) << "the CPU copy outlived the upload";
+}
+
 TEST_F(GlRenderTest, ThePlayersGammaLiftsTheShadowsOfTheFrame) {
     settings_->fogMode = FogMode::Off;
     settings_->clearColor = {0.04f, 0.04f, 0.04f, 1};

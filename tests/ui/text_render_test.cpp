@@ -3,6 +3,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/log.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/text_block.h"
@@ -149,6 +151,21 @@ TEST_F(TextRenderTest, RevealRendersOnlyTheLineThatChanged) {
     for (size_t n = 41; n <= 60; ++n) block.Update(fonts, text.substr(0, n), TextStyle{kSize, true, 400});
     EXPECT_LE(block.linesRendered() - before, 20) << "only the growing last line is rendered again";
     EXPECT_FALSE(block.Update(fonts, text.substr(0, 60), TextStyle{kSize, true, 400})) << "same text: no work";
+}
+
+// The file found without fontconfig must be the one fontconfig names: a wrong face index in a
+// collection would show Korean glyphs for Japanese text.
+TEST(FontLookup, TheKnownFileOfEveryFamilyIsTheOneFontconfigFinds) {
+    for (int f = 0; f < static_cast<int>(FontFace::Count); ++f) {
+        for (const std::string& family : FontFamiliesFor(static_cast<FontFace>(f))) {
+            std::optional<FontFile> viaFontconfig = FindFontWithFontconfig(family);
+            std::optional<FontFile> found = FindFont(family);
+            ASSERT_EQ(found.has_value(), viaFontconfig.has_value()) << family;
+            if (!found) continue;
+            EXPECT_EQ(found->index, viaFontconfig->index) << family;
+            EXPECT_EQ(std::filesystem::canonical(found->path), std::filesystem::canonical(viaFontconfig->path)) << family;
+        }
+    }
 }
 
 TEST(FontFallback, MissingScriptFontFallsBackWithOneWarning) {
