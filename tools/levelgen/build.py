@@ -609,7 +609,7 @@ def tile_of(x, z):
 def tiled_parts(w, meshes, slug, texture, colour=(1, 1, 1, 1)):
     """One child object per ground tile for meshes kept apart by tile: the lamps near one piece of a
     yard-wide mesh are not asked to light all of it."""
-    return [{"name": "Part %d.%d" % (row + 1, col + 1),
+    return [{"name": "Tile %d.%d" % (row + 1, col + 1),
              "components": [renderer(w.mesh(m, "%s_%d_%d" % (slug, row, col)), texture, colour)]}
             for (row, col), m in sorted(meshes.items()) if not m.empty()]
 
