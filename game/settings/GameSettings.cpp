@@ -23,6 +23,13 @@ namespace unseen {
 
 namespace {
 
+// A slider's value from a scene call or a script: anything but a number leaves the setting as it is.
+bool IsSliderValue(float value, const char* operation, const char* what) {
+    if (std::isfinite(value)) return true;
+    Log::Warning(std::string("GameSettings.") + operation + ": not " + what + "; nothing changed");
+    return false;
+}
+
 // The sizes a screen can have: the command line's --resolution accepts the same.
 constexpr int kMinWidth = 320, kMinHeight = 200, kMaxSide = 16384;
 
@@ -275,10 +282,7 @@ void GameSettings::ChangeLanguage(int index) {
 }
 
 void GameSettings::SetMasterVolume(float volume) {
-    if (!std::isfinite(volume)) {
-        Log::Warning("GameSettings.SetMasterVolume: not a volume; nothing changed");
-        return;
-    }
+    if (!IsSliderValue(volume, "SetMasterVolume", "a volume")) return;
     // 1 is 0 dB; 0 (or less) is silence, which the mixer reaches at its floor.
     const float decibels = volume > 0 ? 20.0f * std::log10(volume) : -std::numeric_limits<float>::infinity();
     if (audioMixer) audioMixer->SetFloat(AudioMixer::kMasterVolume, decibels);
@@ -286,29 +290,20 @@ void GameSettings::SetMasterVolume(float volume) {
 }
 
 void GameSettings::SetCameraSensitivity(float newSensitivity) {
-    if (!std::isfinite(newSensitivity)) {
-        Log::Warning("GameSettings.SetCameraSensitivity: not a sensitivity; nothing changed");
-        return;
-    }
+    if (!IsSliderValue(newSensitivity, "SetCameraSensitivity", "a sensitivity")) return;
     if (FirstPersonController* c = playerControls.get()) c->RotationSpeed = RotationSpeedFor(newSensitivity);
     prefs().SetFloat(kSensitivityKey, newSensitivity);
 }
 
 void GameSettings::SetCameraSensitivity_Y(float newSensitivity) {
-    if (!std::isfinite(newSensitivity)) {
-        Log::Warning("GameSettings.SetCameraSensitivity_Y: not a sensitivity; nothing changed");
-        return;
-    }
+    if (!IsSliderValue(newSensitivity, "SetCameraSensitivity_Y", "a sensitivity")) return;
     if (FirstPersonController* c = playerControls.get())
         c->RotationSpeed_Y = platformSensitivityMultiplier * RotationSpeedFor(newSensitivity);
     prefs().SetFloat(kSensitivityYKey, newSensitivity);
 }
 
 void GameSettings::SetCameraSensitivity_X(float newSensitivity) {
-    if (!std::isfinite(newSensitivity)) {
-        Log::Warning("GameSettings.SetCameraSensitivity_X: not a sensitivity; nothing changed");
-        return;
-    }
+    if (!IsSliderValue(newSensitivity, "SetCameraSensitivity_X", "a sensitivity")) return;
     if (FirstPersonController* c = playerControls.get())
         c->RotationSpeed_X = platformSensitivityMultiplier * RotationSpeedFor(newSensitivity);
     prefs().SetFloat(kSensitivityXKey, newSensitivity);
@@ -328,10 +323,7 @@ void GameSettings::ReduceMotion(bool newValue) {
 }
 
 void GameSettings::SetFieldOfView(float degrees) {
-    if (!std::isfinite(degrees)) {
-        Log::Warning("GameSettings.SetFieldOfView: not an angle; nothing changed");
-        return;
-    }
+    if (!IsSliderValue(degrees, "SetFieldOfView", "an angle")) return;
     const float fov = std::clamp(degrees, kMinFieldOfView, kMaxFieldOfView);
     if (auto* a = world().services().Get<Accessibility>()) a->fieldOfView = fov;
     // The view volume follows the camera: what is on screen is inside it, and nothing else.
@@ -346,10 +338,7 @@ void GameSettings::SetFieldOfView(float degrees) {
 }
 
 void GameSettings::SetBrightness(float newBrightness) {
-    if (!std::isfinite(newBrightness)) {
-        Log::Warning("GameSettings.SetBrightness: not a brightness; nothing changed");
-        return;
-    }
+    if (!IsSliderValue(newBrightness, "SetBrightness", "a brightness")) return;
     const float b = Clamp01(newBrightness);
     if (auto* a = world().services().Get<Accessibility>()) a->gamma = GammaForBrightness(b);
     prefs().SetFloat(kBrightnessKey, b);
