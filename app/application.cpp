@@ -18,6 +18,7 @@
 #include "engine/platform/folders.h"
 #include "engine/platform/module_context.h"
 #include "engine/platform/screen.h"
+#include "engine/ui/sprite_prefetch.h"
 
 namespace unseen {
 
@@ -73,6 +74,7 @@ int RunApplication(const AppOptions& options) {
         return kExitBadArgumentsOrContent;
     }
 
+    SpritePrefetch prefetch;  // outlives the world, which may hold it as a service
     TypeRegistry registry;
     RegisterAllTypes(registry);
     MarkStartStep("types");
@@ -83,6 +85,13 @@ int RunApplication(const AppOptions& options) {
     if (!world->sceneList().LoadFromFile(assets.fullPath("scenes/index.json"), error)) {
         Log::Error(error);
         return kExitBadArgumentsOrContent;
+    }
+    // The first scene's pictures decode on a second core while the window and OpenGL start here.
+    if (!config.headless && options.botRoute.empty()) {
+        if (const SceneInfo* first = world->sceneList().Resolve(options.scene.empty() ? "0" : options.scene)) {
+            prefetch.Start(assets, first->file);
+            world->services().Set<SpritePrefetch>(&prefetch);
+        }
     }
     InstallModules(*modules);
     if (!modules->startFailure().empty()) {
@@ -148,6 +157,11 @@ int RunApplication(const AppOptions& options) {
         if (frame == 0 && PrintFiguresOn()) {
             const double epoch = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
             std::printf("first_frame_epoch %.4f\nfirst_frame_rss_mb %.1f\n", epoch, StatusMb("VmRSS:"));
+        }
+        if (frame == 0) {
+            // What the first frame did not draw is decoded again when it is (and no longer held).
+            world->services().Set<SpritePrefetch>(nullptr);
+            prefetch.Finish();
         }
     }
     if (PrintFiguresOn()) {
