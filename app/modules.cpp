@@ -38,6 +38,7 @@ void RegisterAllTypes(TypeRegistry& registry) {
 }
 
 void InstallModules(ModuleContext& context) {
+    StartOpeningAudio(context);  // the sound device opens on a worker while the window starts
     InstallPlatform(context);
     MarkStartStep("platform");
     InstallRender(context);
