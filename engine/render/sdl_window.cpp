@@ -1,9 +1,6 @@
 #include "engine/render/sdl_window.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +10,11 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+
+// Last: Xlib's macros (None, Bool, Status...) would clash with the names above.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace unseen {
 
