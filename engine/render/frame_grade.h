@@ -16,6 +16,10 @@ struct FrameGrade {
     static FrameGrade From(const RenderLook& look, int width, int height, double time, float gamma = 1);
     // Sets the uniforms uGrade, uScreen and uGamma of the program in use.
     void Apply(GLint gradeLocation, GLint screenLocation, GLint gammaLocation) const;
+    // Without vignette and grain the grade turns a colour into one colour on every pixel.
+    bool flat() const { return vignette == 0 && grain == 0; }
+    // gradeColor() of a flat grade, on the CPU.
+    Color FlatColor(Color c) const;
 };
 
 }  // namespace unseen

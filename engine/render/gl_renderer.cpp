@@ -54,12 +54,6 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(World& world, SdlWindow* window, 
 }
 
 bool GlRenderer::init(std::string& error) {
-    // The usual programs are built now, so a shader fault shows at start: linear fog, with no light
-    // and with the flashlight.
-    if (!litProgram(FogMode::Linear, 0) || !litProgram(FogMode::Linear, 1)) {
-        error = "the lit shader does not build";
-        return false;
-    }
     if (!depth_.Build("depth", shaders::kLitVertex, shaders::kDepthFragment, error)) return false;
     depthModel_ = depth_.uniform("uModel");
     depthViewProjection_ = depth_.uniform("uViewProjection");
@@ -154,6 +148,13 @@ void GlRenderer::OnFrame(FramePhase, World& world) {
         present(dw, dh);
     }
     window_->Present();
+    if (!warmedUp_) {
+        // The usual lit programs (linear fog, with no light and with the flashlight) are built once
+        // the first frame shows, not before it, so a shader fault still shows in the log at start.
+        warmedUp_ = true;
+        litProgram(FogMode::Linear, 0);
+        litProgram(FogMode::Linear, 1);
+    }
 }
 
 void GlRenderer::ScaledSize(World& world, int& width, int& height) const {
@@ -193,7 +194,11 @@ void GlRenderer::renderScene(World& world, GLuint framebuffer, int width, int he
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
-    glClearColor(look.clearColor.r, look.clearColor.g, look.clearColor.b, 1);
+    // With no camera the frame is the graded background alone: a flat grade makes it one colour,
+    // which the clear writes without a full-screen pass.
+    const bool plainClear = !camera && grade.flat();
+    const Color clear = plainClear ? grade.FlatColor(look.clearColor) : look.clearColor;
+    glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     stats_ = {};
@@ -210,7 +215,7 @@ void GlRenderer::renderScene(World& world, GLuint framebuffer, int width, int he
         frameStart_ = Clock::now();
         drawScene(view, look, grade);
         overlay_.DrawWorldQuads(view.viewProjectionMatrix(), grade);
-    } else {
+    } else if (!plainClear) {
         drawBackground(look, grade);
     }
 }

@@ -122,6 +122,7 @@ private:
     GlOverlay overlay_;
     LitProgram lit_[4][shaders::kMaxLights + 1];  // by fog mode and light count, built on first use
     LitProgram* current_ = nullptr;
+    bool warmedUp_ = false;  // the usual lit programs were built after the first frame
     long frameCounter_ = 0;
     GlProgram depth_;
     GLint depthModel_ = -1, depthViewProjection_ = -1;
