@@ -14,7 +14,12 @@
 
 namespace unseen {
 
+class SpritePrefetch;
 class UiSystem;
+
+// Decodes an image file (PNG, JPEG, TGA) into RGBA8 rows, row 0 at the top; false with `error`.
+// Safe to call from any thread.
+bool DecodePicture(const std::string& file, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error);
 
 // An RGBA picture from content (PNG, JPEG...). Loading reads its size alone; the pixels are read when
 // it is first drawn, and an overlay that keeps its own copy (the GPU's) lets the sprite drop them
@@ -29,9 +34,9 @@ public:
     int shownBy = 0;  // Images alive that drew it
     // Reads an image file's header; null with `error` filled when it cannot.
     static std::shared_ptr<Sprite> Load(const std::string& fullPath, std::string& error);
-    // Fills `rgba` from the file when empty; false with `error` when the file cannot be read (or no
-    // longer has the size it had).
-    bool ReadPixels(std::string& error);
+    // Fills `rgba` from the file when empty (from `prefetch` when it decoded the file ahead); false
+    // with `error` when the file cannot be read (or no longer has the size it had).
+    bool ReadPixels(std::string& error, SpritePrefetch* prefetch = nullptr);
     // Gives the texture back when the picture can be made again (from its file or its pixels): the
     // title's pictures must not stay in the driver through the level. The next draw uploads anew.
     void ReleaseTexture();
