@@ -1,16 +1,11 @@
-#include <malloc.h>
-
 #include <cstdio>
 
 #include "app/application.h"
+#include "engine/platform/heap_tuning.h"
 
 int main(int argc, char** argv) {
     using namespace unseen;
-    // Blocks of 256 KB and more get pages of their own, given back when freed on any thread. By
-    // default glibc raises that bound after each big free (a decoded picture), and the blocks under
-    // it then stay in the heap of the thread that made them: 3 MB kept for good after the start
-    // decodes its pictures on a worker, 3 MB on the level.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    TuneHeap();
     std::vector<std::string> args(argv + 1, argv + argc);
     AppOptions options;
     std::string error;

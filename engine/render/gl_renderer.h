@@ -104,8 +104,12 @@ private:
     // width x height as the render scale in force makes them for the 3D view.
     void ScaledSize(World& world, int& width, int& height) const;
     void prepare(World& world, const CameraView& view, const RenderLook& look);
-    // The program for a fog mode and a number of lights; null only when not even the linear-fog one builds.
+    static std::string LitFragment(FogMode mode, int lights);
+    // The program for a fog mode and a number of lights, linked on first use; null only when not
+    // even the linear-fog one builds.
     LitProgram* litProgram(FogMode mode, int lights);
+    // Makes the depth pre-pass program current (linked on first use); false when it cannot build.
+    bool useDepth();
     // Makes `lit` current, with this frame's shared uniforms.
     void useLit(LitProgram& lit, const CameraView& view, const RenderLook& look, const FrameGrade& grade);
     void drawScene(const CameraView& view, const RenderLook& look, const FrameGrade& grade);
@@ -122,9 +126,9 @@ private:
     GlOverlay overlay_;
     LitProgram lit_[4][shaders::kMaxLights + 1];  // by fog mode and light count, built on first use
     LitProgram* current_ = nullptr;
-    bool warmedUp_ = false;  // the usual lit programs were built after the first frame
     long frameCounter_ = 0;
     GlProgram depth_;
+    bool depthTried_ = false;
     GLint depthModel_ = -1, depthViewProjection_ = -1;
     GlProgram background_;
     GLint backgroundClear_ = -1, backgroundGrade_ = -1, backgroundScreen_ = -1, backgroundGamma_ = -1;

@@ -60,6 +60,18 @@ bool Sprite::ReadPixels(std::string& error, SpritePrefetch* prefetch) {
     return true;
 }
 
+void Sprite::ReleaseTexture() {
+    if (!texture || !textureOwner || (file.empty() && rgba.empty())) return;
+    textureOwner->DestroyTexture(texture);
+    texture = 0;
+    textureOwner = nullptr;
+}
+
+void Image::letGoOfShown() {
+    if (shown_ && --shown_->shownBy == 0) shown_->ReleaseTexture();
+    shown_.reset();
+}
+
 void Image::UploadSprite(Sprite& s, Overlay& overlay) {
     std::string error;
     if (!s.ReadPixels(error, world().services().Get<SpritePrefetch>())) {
@@ -79,11 +91,16 @@ void Graphic::Reflect(TypeBuilder<Graphic>& b) {
 
 void Image::Draw(const UiPainter& painter, const UiRect& rect, float alpha, float, float) {
     if (!painter.overlay) return;
+    if (shown_ && shown_ != sprite) letGoOfShown();
     TextureId tex = 0;
     UiRect r = rect;
     if (sprite && sprite->width > 0 && (sprite->texture || !sprite->rgba.empty() || !sprite->file.empty())) {
         if (!sprite->texture || sprite->textureOwner != painter.overlay) UploadSprite(*sprite, *painter.overlay);
         tex = sprite->texture;
+        if (!shown_) {
+            shown_ = sprite;
+            ++sprite->shownBy;
+        }
         if (preserveAspect && r.w > 0 && r.h > 0) {
             float aspect = static_cast<float>(sprite->width) / sprite->height;
             if (r.w / r.h > aspect) {
