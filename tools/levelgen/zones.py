@@ -29,6 +29,12 @@ class Zones:
         self._bits = {}
         # (box lo, box hi, zone mask of one side, zone mask of the other)
         self.openings = []
+        self.room_boxes = {}  # zone bit -> (lo, hi): where a camera stands in the room
+        self.room_names = {}
+
+    def add_room(self, room, lo, hi):
+        self.room_boxes[self.bit(room)] = (tuple(lo), tuple(hi))
+        self.room_names[self.bit(room)] = room.name
 
     def bit(self, room):
         """The bit of a room (OUTSIDE for None)."""
@@ -69,6 +75,7 @@ class Zones:
                 continue
             if c["type"] == "MeshRenderer":
                 c["renderingLayerMask"] = as_int32(zone)
+                c["visibilityGroups"] = as_int32(zone)
             elif c["type"] == "Light":
                 if bin(zone).count("1") != 1:
                     raise ValueError("a light in %s stands in no single zone" % obj["name"])
