@@ -567,7 +567,8 @@ def build_building(w, zones, building):
         outside.append({"name": "Roof", "_zone": FACADES,
                         "components": [renderer(w.mesh(roof_outer, slug + "_roof"), "roof_shingles")]})
     if roof_inner is not None and not roof_inner.empty():
-        outside.append({"name": "RoofInside", "_zone": every_room,
+        # its eaves overhang the walls: seen from the yard too
+        outside.append({"name": "RoofInside", "_zone": every_room, "_seen_from": OUTSIDE,
                         "components": [renderer(w.mesh(roof_inner, slug + "_roof_inside"), building["roof"]["inside"])]})
     # Window frames and glass face a room on one side and the yard on the other.
     for name, meshes, suffix, texture, colour in (("WindowFrames", trim, "_window_frames", "props_atlas", (1, 1, 1, 1)),
