@@ -106,8 +106,12 @@ private:
     // width x height as the render scale in force makes them for the 3D view.
     void ScaledSize(World& world, int& width, int& height) const;
     void prepare(World& world, const CameraView& view, const RenderLook& look);
-    // The program for a fog mode and a number of lights; null only when not even the linear-fog one builds.
+    static std::string LitFragment(FogMode mode, int lights);
+    // The program for a fog mode and a number of lights, linked on first use; null only when not
+    // even the linear-fog one builds.
     LitProgram* litProgram(FogMode mode, int lights);
+    // Makes the depth pre-pass program current (linked on first use); false when it cannot build.
+    bool useDepth();
     // Makes `lit` current, with this frame's shared uniforms.
     void useLit(LitProgram& lit, const CameraView& view, const RenderLook& look, const FrameGrade& grade);
     void drawScene(const CameraView& view, const RenderLook& look, const FrameGrade& grade);
@@ -126,6 +130,7 @@ private:
     LitProgram* current_ = nullptr;
     long frameCounter_ = 0;
     GlProgram depth_;
+    bool depthTried_ = false;
     GLint depthModel_ = -1, depthViewProjection_ = -1;
     GlProgram background_;
     GLint backgroundClear_ = -1, backgroundGrade_ = -1, backgroundScreen_ = -1, backgroundGamma_ = -1;
