@@ -14,6 +14,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/sdl_window.h"
+#include "engine/render/visibility_zone.h"
 
 namespace unseen {
 
@@ -45,6 +46,8 @@ GlRenderer::GlRenderer(World& world, SdlWindow* window) : world_(world), window_
     draws_.reserve(1024);
     lights_.reserve(64);
     lightChoices_.reserve(64);
+    zoneBoxes_.reserve(64);
+    portalBoxes_.reserve(kMaxVisibilityPortals);
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(World& world, SdlWindow* window, std::string& error) {
@@ -294,6 +297,12 @@ void GlRenderer::prepare(World& world, const CameraView& view, const RenderLook&
     }
     stats_.lightsInView = static_cast<int>(lights_.size());
 
+    // Where the camera stands and what it looks through say which rooms can show at all; the
+    // rest are skipped unweighed.
+    CollectVisibility(*scene, zoneBoxes_, portalBoxes_);
+    portalView_.Compute(zoneBoxes_.data(), static_cast<int>(zoneBoxes_.size()), portalBoxes_.data(),
+                        static_cast<int>(portalBoxes_.size()), view.position, view.viewProjectionMatrix());
+
     const float pixelsPerRadian = view.pixelHeight / std::max(view.fieldOfView * kDegToRad, 1e-3f);
     for (MeshRenderer* r : scene->meshRenderers) {
         if (!r->isActiveAndEnabled()) continue;
@@ -312,6 +321,10 @@ void GlRenderer::prepare(World& world, const CameraView& view, const RenderLook&
         float radius = mesh.boundsRadius * MaxScale(d.model);
         if (!frustum.SphereVisible(centre, radius)) {
             ++stats_.culled;
+            continue;
+        }
+        if (!portalView_.MayShow(static_cast<uint32_t>(r->visibilityGroups), centre, radius)) {
+            ++stats_.hidden;
             continue;
         }
         d.distance = Distance(centre, view.position);

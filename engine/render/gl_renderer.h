@@ -22,6 +22,7 @@
 #include "engine/render/gl_overlay.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gl_resources.h"
+#include "engine/render/portal_visibility.h"
 #include "engine/render/render_culling.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/shaders.h"
@@ -36,6 +37,7 @@ class Screen;
 struct RenderStats {
     int drawn = 0;            // meshes drawn
     int culled = 0;           // meshes outside the view
+    int hidden = 0;           // meshes in view but behind walls (in rooms not seen, or not through their openings)
     int lights = 0;           // enabled lights in the scene
     int lightsInView = 0;     // of those, the ones that can light something seen
     int lightsUsed = 0;       // lights summed over the meshes drawn
@@ -138,6 +140,9 @@ private:
     std::chrono::steady_clock::time_point frameStart_;
     std::vector<Draw> draws_;              // reused every frame
     std::vector<LightChoice> lightChoices_;  // the lights that can show this frame
+    std::vector<VisibilityBox> zoneBoxes_;    // the enabled visibility zones this frame
+    std::vector<VisibilityBox> portalBoxes_;  // and portals
+    PortalView portalView_;                   // what they let the camera see this frame
     std::vector<LightData> lights_;          // the same, as the shader takes them
     std::string screenshotPath_;
     RenderStats stats_;
