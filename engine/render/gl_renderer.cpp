@@ -56,7 +56,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(World& world, SdlWindow* window, 
 bool GlRenderer::init(std::string& error) {
     // The usual programs are built now, so a shader fault shows at start: linear fog, with no light
     // and with the flashlight.
-    if (!litProgram(FogMode::Linear, 0) || !litProgram(FogMode::Linear, 1)) {
+    if (!litProgram(FogMode::Linear, 0, false) || !litProgram(FogMode::Linear, 1, false)) {
         error = "the lit shader does not build";
         return false;
     }
@@ -74,14 +74,15 @@ bool GlRenderer::init(std::string& error) {
     return true;
 }
 
-GlRenderer::LitProgram* GlRenderer::litProgram(FogMode mode, int lights) {
+GlRenderer::LitProgram* GlRenderer::litProgram(FogMode mode, int lights, bool gammaCurve) {
     int fog = std::clamp(static_cast<int>(mode), 0, 3);
     lights = std::clamp(lights, 0, shaders::kMaxLights);
-    LitProgram& lit = lit_[fog][lights];
+    LitProgram& lit = lit_[fog][lights][gammaCurve ? 1 : 0];
     if (!lit.tried) {
         lit.tried = true;
         std::string fragment = "#define FOG_MODE " + std::to_string(fog) + "\n#define LIGHT_COUNT " +
-                               std::to_string(lights) + "\n" + shaders::kGradeFunctions + shaders::kLitFragment;
+                               std::to_string(lights) + "\n" + (gammaCurve ? "" : "#define GAMMA_LINEAR 1\n") +
+                               shaders::kGradeFunctions + shaders::kLitFragment;
         std::string error;
         if (!lit.program.Build("lit", shaders::kLitVertex, fragment.c_str(), error)) {
             Log::Error("Renderer: " + error + (fog == 1 ? "" : "; drawing with linear fog instead"));
@@ -96,7 +97,7 @@ GlRenderer::LitProgram* GlRenderer::litProgram(FogMode mode, int lights) {
         }
     }
     if (lit.program.id()) return &lit;
-    return fog == 1 ? nullptr : litProgram(FogMode::Linear, lights);
+    return fog == 1 ? nullptr : litProgram(FogMode::Linear, lights, gammaCurve);
 }
 
 void GlRenderer::useLit(LitProgram& lit, const CameraView& view, const RenderLook& look, const FrameGrade& grade) {
@@ -353,7 +354,7 @@ void GlRenderer::drawRange(size_t begin, size_t end, const CameraView& view, con
                            const FrameGrade& grade) {
     for (size_t i = begin; i < end; ++i) {
         const Draw& d = draws_[i];
-        LitProgram* lit = litProgram(look.fogMode, d.lightCount);
+        LitProgram* lit = litProgram(look.fogMode, d.lightCount, grade.GammaCurve());
         if (!lit) return;
         useLit(*lit, view, look, grade);
         drawOne(*lit, d);

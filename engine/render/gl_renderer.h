@@ -104,8 +104,9 @@ private:
     // width x height as the render scale in force makes them for the 3D view.
     void ScaledSize(World& world, int& width, int& height) const;
     void prepare(World& world, const CameraView& view, const RenderLook& look);
-    // The program for a fog mode and a number of lights; null only when not even the linear-fog one builds.
-    LitProgram* litProgram(FogMode mode, int lights);
+    // The program for a fog mode, a number of lights and whether the gamma curve applies (the
+    // player's gamma is not 1); null only when not even the linear-fog one builds.
+    LitProgram* litProgram(FogMode mode, int lights, bool gammaCurve);
     // Makes `lit` current, with this frame's shared uniforms.
     void useLit(LitProgram& lit, const CameraView& view, const RenderLook& look, const FrameGrade& grade);
     void drawScene(const CameraView& view, const RenderLook& look, const FrameGrade& grade);
@@ -120,7 +121,7 @@ private:
     SdlWindow* window_;
     GlResources resources_;
     GlOverlay overlay_;
-    LitProgram lit_[4][shaders::kMaxLights + 1];  // by fog mode and light count, built on first use
+    LitProgram lit_[4][shaders::kMaxLights + 1][2];  // by fog mode, light count and gamma curve, built on first use
     LitProgram* current_ = nullptr;
     long frameCounter_ = 0;
     GlProgram depth_;
