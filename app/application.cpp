@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/modules.h"
+#include "app/start_timeline.h"
 #include "engine/bot/bot_player.h"
 #include "engine/bot/random_player.h"
 #include "engine/core/scripted_input.h"
@@ -17,6 +18,7 @@
 #include "engine/platform/folders.h"
 #include "engine/platform/module_context.h"
 #include "engine/platform/screen.h"
+#include "engine/ui/sprite_prefetch.h"
 
 namespace unseen {
 
@@ -27,13 +29,6 @@ std::string FindRouteFile(const std::string& given, const AssetStore& assets) {
     for (const std::string& candidate : {"routes/" + given, "routes/" + given + ".route.json"})
         if (given.find("..") == std::string::npos && FileExists(assets.fullPath(candidate))) return assets.fullPath(candidate);
     return given;
-}
-
-// With UNSEEN_PRINT_FIGURES set (bench/measure-figures), the wall clock when the first frame has
-// been shown and the resident memory after the last frame go to stdout as "name value" lines.
-bool PrintFigures() {
-    static const bool on = std::getenv("UNSEEN_PRINT_FIGURES") != nullptr;
-    return on;
 }
 
 double StatusMb(const char* field) {
@@ -58,6 +53,7 @@ int ListScenes(const std::string& contentDir) {
 }  // namespace
 
 int RunApplication(const AppOptions& options) {
+    MarkStartStep("main");
     Log::SetConsoleLevel(options.logLevel);
     AppConfig config = options.config;
     std::string error;
@@ -78,8 +74,10 @@ int RunApplication(const AppOptions& options) {
         return kExitBadArgumentsOrContent;
     }
 
+    SpritePrefetch prefetch;  // outlives the world, which may hold it as a service
     TypeRegistry registry;
     RegisterAllTypes(registry);
+    MarkStartStep("types");
     AssetStore assets(config.contentDir);
     auto world = std::make_unique<World>(registry, assets);
     auto modules = std::make_unique<ModuleContext>(*world, config);
@@ -87,6 +85,13 @@ int RunApplication(const AppOptions& options) {
     if (!world->sceneList().LoadFromFile(assets.fullPath("scenes/index.json"), error)) {
         Log::Error(error);
         return kExitBadArgumentsOrContent;
+    }
+    // The first scene's pictures decode on a second core while the window and OpenGL start here.
+    if (!config.headless && options.botRoute.empty()) {
+        if (const SceneInfo* first = world->sceneList().Resolve(options.scene.empty() ? "0" : options.scene)) {
+            prefetch.Start(assets, first->file);
+            world->services().Set<SpritePrefetch>(&prefetch);
+        }
     }
     InstallModules(*modules);
     if (!modules->startFailure().empty()) {
@@ -133,6 +138,7 @@ int RunApplication(const AppOptions& options) {
         if (recorder) input->devices().SetWriteListener(nullptr);
         return kExitBadArgumentsOrContent;
     }
+    MarkStartStep("scene");
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -148,12 +154,17 @@ int RunApplication(const AppOptions& options) {
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         world->Tick(frame == 0 ? 1.0f / 60.0f : dt);
-        if (frame == 0 && PrintFigures()) {
+        if (frame == 0 && PrintFiguresOn()) {
             const double epoch = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
             std::printf("first_frame_epoch %.4f\nfirst_frame_rss_mb %.1f\n", epoch, StatusMb("VmRSS:"));
         }
+        if (frame == 0) {
+            // What the first frame did not draw is decoded again when it is (and no longer held).
+            world->services().Set<SpritePrefetch>(nullptr);
+            prefetch.Finish();
+        }
     }
-    if (PrintFigures()) {
+    if (PrintFiguresOn()) {
         std::printf("rss_mb %.1f\nrss_peak_mb %.1f\n", StatusMb("VmRSS:"), StatusMb("VmHWM:"));
         std::fflush(stdout);
     }

@@ -1,9 +1,11 @@
 #include <cstdio>
 
 #include "app/application.h"
+#include "engine/platform/heap_tuning.h"
 
 int main(int argc, char** argv) {
     using namespace unseen;
+    TuneHeap();
     std::vector<std::string> args(argv + 1, argv + argc);
     AppOptions options;
     std::string error;

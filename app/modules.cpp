@@ -3,6 +3,8 @@
 // others depend on first (platform, window/renderer, physics, navigation, audio, input, UI).
 #include "app/modules.h"
 
+#include "app/start_timeline.h"
+
 #include "engine/anim/anim_module.h"
 #include "engine/audio/audio_module.h"
 #include "engine/core/core_types.h"
@@ -36,18 +38,30 @@ void RegisterAllTypes(TypeRegistry& registry) {
 }
 
 void InstallModules(ModuleContext& context) {
+    StartOpeningAudio(context);  // the sound device opens on a worker while the window starts
     InstallPlatform(context);
+    MarkStartStep("platform");
     InstallRender(context);
+    MarkStartStep("render");
     if (!context.startFailure().empty()) return;  // no window or no OpenGL: the game exits
     InstallPhysics(context);
+    MarkStartStep("physics");
     InstallNavigation(context);
+    MarkStartStep("navigation");
     InstallAnim(context);
+    MarkStartStep("anim");
     InstallAudio(context);
+    MarkStartStep("audio");
     InstallInput(context);
+    MarkStartStep("input");
     InstallUi(context);
+    MarkStartStep("ui");
     InstallTimeline(context);
+    MarkStartStep("timeline");
     InstallDialogue(context);
+    MarkStartStep("dialogue");
     InstallServices(context);
+    MarkStartStep("services");
     // engine modules: add Install<Module>(context); here
 }
 

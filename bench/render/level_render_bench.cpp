@@ -144,9 +144,11 @@ public:
         return ms;
     }
 
-    // Saves what each place looks like (its first view, offscreen, without the UI) as DIR/<place>.png.
+    // Saves what each place looks like (its first view, offscreen, without the UI) as DIR/<place>.png;
+    // every view of it (DIR/<place>+90.png and so on) with UNSEEN_BENCH_SHOTS_ALL=1.
     void SaveShots(const std::string& folder) {
-        for (size_t i = 0; i < views_.size(); i += 4) {
+        const size_t step = std::getenv("UNSEEN_BENCH_SHOTS_ALL") ? 1 : 4;
+        for (size_t i = 0; i < views_.size(); i += step) {
             Frame(i);
             renderer_->RenderFrame(*world_, kW, kH);
             std::string error;

@@ -1,6 +1,7 @@
 #include "engine/audio/audio_module.h"
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_device_opening.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -28,9 +29,19 @@ void RegisterAudioLoaders(AssetStore& assets, std::shared_ptr<AudioMixer> mixer)
     assets.RegisterLoader<AudioMixer>([mixer](const std::string&, std::string&) { return mixer; });
 }
 
+void StartOpeningAudio(ModuleContext& context) {
+    if (!context.config.headless) context.world.services().Set<AudioDeviceOpening>(context.Keep(std::make_unique<AudioDeviceOpening>()));
+}
+
 void InstallAudio(ModuleContext& context) {
     auto mixer = std::make_shared<AudioMixer>();
-    auto* system = context.Keep(std::make_unique<AudioSystem>(MakeAudioBackend(context.config.headless), mixer));
+    std::unique_ptr<AudioBackend> backend;
+    if (auto* opening = context.world.services().Get<AudioDeviceOpening>()) {
+        backend = opening->Take();
+        context.world.services().Set<AudioDeviceOpening>(nullptr);
+    }
+    if (!backend) backend = MakeAudioBackend(context.config.headless);
+    auto* system = context.Keep(std::make_unique<AudioSystem>(std::move(backend), mixer));
     RegisterAudioLoaders(context.world.assets(), mixer);
     system->Attach(context.world);
 }

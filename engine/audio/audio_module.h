@@ -14,7 +14,11 @@ namespace unseen {
 // AudioSource and AudioListener.
 void RegisterAudioTypes(TypeRegistry& registry);
 
-// The audio server: OpenAL on the default device, or the silent output with --headless or when
+// Starts opening the sound device on a worker (not with --headless), for InstallAudio to take: call
+// it before the window opens, so the two start side by side.
+void StartOpeningAudio(ModuleContext& context);
+
+// The audio server: OpenAL on the default device (the one StartOpeningAudio opened, when it ran), or the silent output with --headless or when
 // there is no sound device (one warning). Clips load from content either way, so lengths are known.
 void InstallAudio(ModuleContext& context);
 

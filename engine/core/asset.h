@@ -54,6 +54,12 @@ public:
         return std::static_pointer_cast<T>(Load(typeid(T), relativePath, error, [] { return MakePlaceholder<T>(); }));
     }
 
+    // Drops one cached asset (its holders keep theirs); the next Load reads the file again.
+    template <class T>
+    void Forget(const std::string& relativePath) {
+        cache_.erase(Key{typeid(T), relativePath});
+    }
+
     void Clear() { cache_.clear(); }
 
 private:

@@ -139,9 +139,22 @@ bool WantsPair(const PhysicsBody& a, const PhysicsBody& b, bool layersCollide) {
     return a.kind == BodyKind::Dynamic || b.kind == BodyKind::Dynamic;
 }
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms (4.4 MB, every
+// page written when the pool is made). The level's busiest routes keep under 200 pairs in contact;
+// a pool that runs out takes from the heap, so the size only has to cover steady play.
+constexpr int kContactPoolSize = 512;
+
+btDefaultCollisionConstructionInfo ContactPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    return info;
+}
+
 struct BulletParts {
     explicit BulletParts(const LayerMatrix& layers)
-        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration), filter(layers) {
+        : configuration(ContactPools()),
+          dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration), filter(layers) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
     }
     btDefaultCollisionConfiguration configuration;

@@ -1,5 +1,6 @@
 #include "engine/render/gl_program.h"
 
+#include <tuple>
 #include <vector>
 
 namespace unseen {
@@ -34,6 +35,20 @@ GLuint Compile(GLenum kind, const char* body, std::string& log) {
 }
 
 }  // namespace
+
+bool GlProgram::Compiles(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error) {
+    std::string log;
+    for (auto [kind, body, stage] : {std::tuple{GL_VERTEX_SHADER, vertexBody, " vertex shader: "},
+                                     std::tuple{GL_FRAGMENT_SHADER, fragmentBody, " fragment shader: "}}) {
+        GLuint s = Compile(kind, body, log);
+        if (!s) {
+            error = std::string(name) + stage + log;
+            return false;
+        }
+        glDeleteShader(s);
+    }
+    return true;
+}
 
 GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);

@@ -18,6 +18,9 @@ public:
 
     // False with the compiler's log in `error`.
     bool Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error);
+    // Compiles both stages and throws them away: a check of the sources without the memory and
+    // time a linked program costs the driver (which compiles its machine code at link).
+    static bool Compiles(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error);
     GLuint id() const { return id_; }
     GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
 

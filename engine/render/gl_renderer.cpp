@@ -14,6 +14,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/sdl_window.h"
+#include "engine/render/visibility_zone.h"
 
 namespace unseen {
 
@@ -45,6 +46,8 @@ GlRenderer::GlRenderer(World& world, SdlWindow* window) : world_(world), window_
     draws_.reserve(1024);
     lights_.reserve(64);
     lightChoices_.reserve(64);
+    zoneBoxes_.reserve(64);
+    portalBoxes_.reserve(kMaxVisibilityPortals);
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(World& world, SdlWindow* window, std::string& error) {
@@ -54,15 +57,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(World& world, SdlWindow* window, 
 }
 
 bool GlRenderer::init(std::string& error) {
-    // The usual programs are built now, so a shader fault shows at start: linear fog, with no light
-    // and with the flashlight.
-    if (!litProgram(FogMode::Linear, 0, false) || !litProgram(FogMode::Linear, 1, false)) {
-        error = "the lit shader does not build";
-        return false;
-    }
-    if (!depth_.Build("depth", shaders::kLitVertex, shaders::kDepthFragment, error)) return false;
-    depthModel_ = depth_.uniform("uModel");
-    depthViewProjection_ = depth_.uniform("uViewProjection");
+    // The lit shader is checked now, so a fault in it shows at start, but its programs are linked
+    // when a scene first draws with them: each costs the driver a megabyte or so, and the title
+    // draws no mesh at all.
+    if (!GlProgram::Compiles("lit", shaders::kLitVertex, LitFragment(FogMode::Linear, 1, false).c_str(), error)) return false;
+    if (!GlProgram::Compiles("depth", shaders::kLitVertex, shaders::kDepthFragment, error)) return false;
     std::string backgroundFragment = std::string(shaders::kGradeFunctions) + shaders::kBackgroundFragment;
     if (!background_.Build("background", shaders::kBackgroundVertex, backgroundFragment.c_str(), error)) return false;
     backgroundClear_ = background_.uniform("uClearColor");
@@ -74,15 +73,34 @@ bool GlRenderer::init(std::string& error) {
     return true;
 }
 
+std::string GlRenderer::LitFragment(FogMode mode, int lights, bool gammaCurve) {
+    return "#define FOG_MODE " + std::to_string(static_cast<int>(mode)) + "\n#define LIGHT_COUNT " + std::to_string(lights) +
+           "\n" + (gammaCurve ? "" : "#define GAMMA_LINEAR 1\n") + shaders::kGradeFunctions + shaders::kLitFragment;
+}
+
+bool GlRenderer::useDepth() {
+    if (!depthTried_) {
+        depthTried_ = true;
+        std::string error;
+        if (depth_.Build("depth", shaders::kLitVertex, shaders::kDepthFragment, error)) {
+            depthModel_ = depth_.uniform("uModel");
+            depthViewProjection_ = depth_.uniform("uViewProjection");
+        } else {
+            Log::Error("Renderer: " + error + "; drawing without the depth pre-pass");
+        }
+    }
+    if (!depth_.id()) return false;
+    glUseProgram(depth_.id());
+    return true;
+}
+
 GlRenderer::LitProgram* GlRenderer::litProgram(FogMode mode, int lights, bool gammaCurve) {
     int fog = std::clamp(static_cast<int>(mode), 0, 3);
     lights = std::clamp(lights, 0, shaders::kMaxLights);
     LitProgram& lit = lit_[fog][lights][gammaCurve ? 1 : 0];
     if (!lit.tried) {
         lit.tried = true;
-        std::string fragment = "#define FOG_MODE " + std::to_string(fog) + "\n#define LIGHT_COUNT " +
-                               std::to_string(lights) + "\n" + (gammaCurve ? "" : "#define GAMMA_LINEAR 1\n") +
-                               shaders::kGradeFunctions + shaders::kLitFragment;
+        std::string fragment = LitFragment(static_cast<FogMode>(fog), lights, gammaCurve);
         std::string error;
         if (!lit.program.Build("lit", shaders::kLitVertex, fragment.c_str(), error)) {
             Log::Error("Renderer: " + error + (fog == 1 ? "" : "; drawing with linear fog instead"));
@@ -275,6 +293,12 @@ void GlRenderer::prepare(World& world, const CameraView& view, const RenderLook&
     }
     stats_.lightsInView = static_cast<int>(lights_.size());
 
+    // Where the camera stands and what it looks through say which rooms can show at all; the
+    // rest are skipped unweighed.
+    CollectVisibility(*scene, zoneBoxes_, portalBoxes_);
+    portalView_.Compute(zoneBoxes_.data(), static_cast<int>(zoneBoxes_.size()), portalBoxes_.data(),
+                        static_cast<int>(portalBoxes_.size()), view.position, view.viewProjectionMatrix());
+
     const float pixelsPerRadian = view.pixelHeight / std::max(view.fieldOfView * kDegToRad, 1e-3f);
     for (MeshRenderer* r : scene->meshRenderers) {
         if (!r->isActiveAndEnabled()) continue;
@@ -293,6 +317,10 @@ void GlRenderer::prepare(World& world, const CameraView& view, const RenderLook&
         float radius = mesh.boundsRadius * MaxScale(d.model);
         if (!frustum.SphereVisible(centre, radius)) {
             ++stats_.culled;
+            continue;
+        }
+        if (!portalView_.MayShow(static_cast<uint32_t>(r->visibilityGroups), centre, radius)) {
+            ++stats_.hidden;
             continue;
         }
         d.distance = Distance(centre, view.position);
@@ -363,9 +391,9 @@ void GlRenderer::drawRange(size_t begin, size_t end, const CameraView& view, con
 
 void GlRenderer::drawDepth(size_t end, const CameraView& view) {
     if (end == 0) return;
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glUseProgram(depth_.id());
     current_ = nullptr;
+    if (!useDepth()) return;
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     Mat4 vp = view.viewProjectionMatrix();
     glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, vp.m);
     for (size_t i = 0; i < end; ++i) {

@@ -22,6 +22,7 @@
 #include "engine/render/gl_overlay.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gl_resources.h"
+#include "engine/render/portal_visibility.h"
 #include "engine/render/render_culling.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/shaders.h"
@@ -36,6 +37,7 @@ class Screen;
 struct RenderStats {
     int drawn = 0;            // meshes drawn
     int culled = 0;           // meshes outside the view
+    int hidden = 0;           // meshes in view but behind walls (in rooms not seen, or not through their openings)
     int lights = 0;           // enabled lights in the scene
     int lightsInView = 0;     // of those, the ones that can light something seen
     int lightsUsed = 0;       // lights summed over the meshes drawn
@@ -104,9 +106,12 @@ private:
     // width x height as the render scale in force makes them for the 3D view.
     void ScaledSize(World& world, int& width, int& height) const;
     void prepare(World& world, const CameraView& view, const RenderLook& look);
+    static std::string LitFragment(FogMode mode, int lights, bool gammaCurve);
     // The program for a fog mode, a number of lights and whether the gamma curve applies (the
-    // player's gamma is not 1); null only when not even the linear-fog one builds.
+    // player's gamma is not 1), linked on first use; null only when not even the linear-fog one builds.
     LitProgram* litProgram(FogMode mode, int lights, bool gammaCurve);
+    // Makes the depth pre-pass program current (linked on first use); false when it cannot build.
+    bool useDepth();
     // Makes `lit` current, with this frame's shared uniforms.
     void useLit(LitProgram& lit, const CameraView& view, const RenderLook& look, const FrameGrade& grade);
     void drawScene(const CameraView& view, const RenderLook& look, const FrameGrade& grade);
@@ -125,6 +130,7 @@ private:
     LitProgram* current_ = nullptr;
     long frameCounter_ = 0;
     GlProgram depth_;
+    bool depthTried_ = false;
     GLint depthModel_ = -1, depthViewProjection_ = -1;
     GlProgram background_;
     GLint backgroundClear_ = -1, backgroundGrade_ = -1, backgroundScreen_ = -1, backgroundGamma_ = -1;
@@ -134,6 +140,9 @@ private:
     std::chrono::steady_clock::time_point frameStart_;
     std::vector<Draw> draws_;              // reused every frame
     std::vector<LightChoice> lightChoices_;  // the lights that can show this frame
+    std::vector<VisibilityBox> zoneBoxes_;    // the enabled visibility zones this frame
+    std::vector<VisibilityBox> portalBoxes_;  // and portals
+    PortalView portalView_;                   // what they let the camera see this frame
     std::vector<LightData> lights_;          // the same, as the shader takes them
     std::string screenshotPath_;
     RenderStats stats_;

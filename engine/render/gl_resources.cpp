@@ -97,6 +97,9 @@ int GlResources::ResolveMesh(const std::string& name, const std::string& owner) 
         auto asset = name.empty() ? nullptr : assets_.Load<MeshAsset>(name, error);
         if (asset && !asset->mesh.empty()) {
             index = upload(asset->mesh);
+            // The driver holds the vertices now and nothing else reads a model's: the store's copy
+            // would only take memory (another renderer reads the file again).
+            assets_.Forget<MeshAsset>(name);
         } else {
             if (error.empty()) error = name.empty() ? "no mesh named" : "not a primitive and not a loadable model";
             Log::Error("MeshRenderer on '" + owner + "': cannot use mesh '" + name + "': " + error + "; drawing a box");

@@ -35,7 +35,7 @@ public:
     GlResources& operator=(const GlResources&) = delete;
 
     // The mesh for a MeshRenderer's `mesh` text. A name that fails to load logs one error naming
-    // `owner` and draws as a box.
+    // `owner` and draws as a box. A model's vertices are read once and kept only by the driver.
     int ResolveMesh(const std::string& name, const std::string& owner);
     const GpuMesh& mesh(int index) const { return meshes_[static_cast<size_t>(index)]; }
 

@@ -22,6 +22,9 @@ public:
     // Which lights light it: those whose renderingLayerMask shares a bit with this one (bit 0, the
     // default, is lit by every light that keeps its default).
     int renderingLayerMask = 1;
+    // The visibility groups (bits) it belongs to: it is drawn only while the camera stands where a
+    // VisibilityZone sees one of them, or in no zone at all. 0: drawn from everywhere.
+    int visibilityGroups = 0;
 
     static void Reflect(TypeBuilder<MeshRenderer>& b);
     void OnEnable() override;

@@ -16,7 +16,8 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& b) {
         .field("emissionColor", &MeshRenderer::emissionColor)
         .field("emissionIntensity", &MeshRenderer::emissionIntensity)
         .field("castShadows", &MeshRenderer::castShadows)
-        .field("renderingLayerMask", &MeshRenderer::renderingLayerMask);
+        .field("renderingLayerMask", &MeshRenderer::renderingLayerMask)
+        .field("visibilityGroups", &MeshRenderer::visibilityGroups);
 }
 
 void MeshRenderer::OnEnable() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera_rig.h"
+#include "engine/render/gl_driver_preload.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/render_scene.h"
@@ -24,6 +25,8 @@ void InstallRender(ModuleContext& context) {
     std::string language = context.config.systemLanguage;
     if (language.empty() && !LocaleFromEnvironment().empty())
         language = before ? before->systemLanguage() : SystemLanguageFromEnvironment();
+    // The OpenGL driver loads on a worker while SDL connects to the display.
+    context.Keep(std::make_unique<GlDriverPreload>())->Start();
     std::string error;
     std::unique_ptr<SdlWindow> opened = SdlWindow::Open(world, context.config, language, &error);
     if (!opened) {

@@ -5,6 +5,7 @@
 #include "engine/render/render_module.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/virtual_camera.h"
+#include "engine/render/visibility_zone.h"
 
 namespace unseen {
 
@@ -16,6 +17,8 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.Component<MeshRenderer>("MeshRenderer");
     registry.Component<Light>("Light");
     registry.Component<RenderSettings>("RenderSettings");
+    registry.Component<VisibilityZone>("VisibilityZone");
+    registry.Component<VisibilityPortal>("VisibilityPortal");
 }
 
 }  // namespace unseen

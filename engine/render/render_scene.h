@@ -14,6 +14,8 @@ class VirtualCamera;
 class MeshRenderer;
 class Light;
 class RenderSettings;
+class VisibilityZone;
+class VisibilityPortal;
 
 class RenderScene {
 public:
@@ -22,6 +24,8 @@ public:
     std::vector<MeshRenderer*> meshRenderers;
     std::vector<Light*> lights;
     std::vector<RenderSettings*> settings;
+    std::vector<VisibilityZone*> visibilityZones;
+    std::vector<VisibilityPortal*> visibilityPortals;
     long activationCounter = 0;
 
     template <class T>

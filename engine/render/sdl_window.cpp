@@ -11,6 +11,11 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
+// Last: Xlib's macros (None, Bool, Status...) would clash with the names above.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace unseen {
 
 namespace {
@@ -21,6 +26,27 @@ Uint32 FullscreenFlags(FullScreenMode mode) {
         case FullScreenMode::FullScreenWindow: return SDL_WINDOW_FULLSCREEN_DESKTOP;
         default: return 0;
     }
+}
+
+// True on an X11 display no window manager looks after (a bare X server, such as Xvfb). Only a
+// window manager makes a window full screen there: SDL sends it the request and waits up to 100 ms
+// for an answer that never comes.
+bool X11WithoutWindowManager(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return true;  // no window manager has announced itself on this display
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool managed = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                            &format, &count, &after, &data) == Success &&
+                         type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return !managed;
 }
 
 // The first of the platform's preferred locales ("de" + "AT"), as a language name; empty when SDL
@@ -86,9 +112,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(World& world, const AppConfig& config
 
     int width = std::max(config.width, 64), height = std::max(config.height, 64);
     w->mode_ = config.fullscreenRequested ? FullScreenMode::FullScreenWindow : FullScreenMode::Windowed;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | FullscreenFlags(w->mode_);
+    // Made hidden, so a full-screen start can take the form the display supports before it shows.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     w->window_ = SDL_CreateWindow("Unseen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->window_) return fail(std::string("Cannot create the window: ") + SDL_GetError());
+    w->noWindowManager_ = X11WithoutWindowManager(w->window_);
+    w->current_ = {width, height, 60};
+    if (w->mode_ == FullScreenMode::FullScreenWindow) w->applyMode(w->mode_);
+    SDL_ShowWindow(w->window_);
     w->context_ = SDL_GL_CreateContext(w->window_);
     // SDL reports the version asked for; the context's own version string says what was made.
     std::string version = w->context_ ? ContextVersion() : std::string();
@@ -100,7 +131,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(World& world, const AppConfig& config
         return fail("Cannot start OpenGL: the game needs OpenGL 3.3 (core profile) and the graphics driver does not offer it (" +
                     offered + ")");
     }
-    w->current_ = {width, height, 60};
     SDL_DisplayMode dm;
     if (SDL_GetCurrentDisplayMode(0, &dm) == 0 && dm.refresh_rate > 0) w->current_.refreshRate = dm.refresh_rate;
     w->SetVSyncCount(1);
@@ -185,11 +215,38 @@ void SdlWindow::applyMode(FullScreenMode mode) {
         int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
         if (SDL_GetClosestDisplayMode(display, &want, &got)) SDL_SetWindowDisplayMode(window_, &got);
     }
-    if (SDL_SetWindowFullscreen(window_, FullscreenFlags(mode)) != 0)
-        Log::Warning(std::string("Cannot change the window mode: ") + SDL_GetError());
+    const bool bare = mode == FullScreenMode::FullScreenWindow && noWindowManager_;
+    if (bare) {
+        coverDisplay();
+    } else {
+        if (bareFullScreen_) leaveBareFullScreen();
+        if (SDL_SetWindowFullscreen(window_, FullscreenFlags(mode)) != 0)
+            Log::Warning(std::string("Cannot change the window mode: ") + SDL_GetError());
+    }
     if (mode == FullScreenMode::MaximizedWindow) SDL_MaximizeWindow(window_);
     else if (mode == FullScreenMode::Windowed) resizeWindow(current_.width, current_.height);
     mode_ = mode;
+}
+
+// Full screen on a display without a window manager, as SDL itself does it on bare X: a borderless
+// window over the whole display, at its top-left corner.
+void SdlWindow::coverDisplay() {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) != 0) {
+        Log::Warning(std::string("Cannot change the window mode: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    resizeWindow(bounds.w, bounds.h);
+    bareFullScreen_ = true;
+}
+
+void SdlWindow::leaveBareFullScreen() {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    resizeWindow(current_.width, current_.height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    bareFullScreen_ = false;
 }
 
 // SDL's X11 backend waits up to 100 ms for the window to change after every resize, so asking for

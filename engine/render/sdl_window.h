@@ -63,6 +63,8 @@ private:
     void paceFrame();
     void applyMode(FullScreenMode mode);
     void resizeWindow(int width, int height);
+    void coverDisplay();
+    void leaveBareFullScreen();
 
     World& world_;
     SDL_Window* window_ = nullptr;
@@ -70,6 +72,8 @@ private:
     SdlEventHub hub_;
     Resolution current_;
     FullScreenMode mode_ = FullScreenMode::Windowed;
+    bool noWindowManager_ = false;  // X11 without a window manager: nobody honours a full-screen request
+    bool bareFullScreen_ = false;   // covering the display as a borderless window (no window manager)
     int targetFrameRate_ = -1;
     int vSync_ = 1;
     CursorLockMode lock_ = CursorLockMode::None;

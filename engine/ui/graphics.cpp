@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/ui/sprite_prefetch.h"
 #include "engine/ui/ui_system.h"
 
 // Private copy of the decoder, so it never clashes with another module's.
@@ -31,27 +32,49 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& fullPath, std::string& e
     return s;
 }
 
-bool Sprite::ReadPixels(std::string& error) {
-    if (!rgba.empty()) return true;
-    int w = 0, h = 0, n = 0;
-    unsigned char* pixels = file.empty() ? nullptr : stbi_load(file.c_str(), &w, &h, &n, 4);
+bool DecodePicture(const std::string& file, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) {
+    int n = 0;
+    unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &n, 4);  // thread-safe: no shared state
     if (!pixels) {
-        error = "cannot read image " + (file.empty() ? path() : file) + (file.empty() ? "" : std::string(": ") + stbi_failure_reason());
+        error = "cannot read image " + file + ": " + stbi_failure_reason();
         return false;
     }
-    if (w != width || h != height) {
-        stbi_image_free(pixels);
-        error = "image " + file + " changed size since it was loaded";
-        return false;
-    }
-    rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
     stbi_image_free(pixels);
     return true;
 }
 
+bool Sprite::ReadPixels(std::string& error, SpritePrefetch* prefetch) {
+    if (!rgba.empty()) return true;
+    if (file.empty()) {
+        error = "cannot read image " + path();
+        return false;
+    }
+    int w = 0, h = 0;
+    if (!(prefetch && prefetch->Take(file, w, h, rgba)) && !DecodePicture(file, w, h, rgba, error)) return false;
+    if (w != width || h != height) {
+        std::vector<uint8_t>().swap(rgba);
+        error = "image " + file + " changed size since it was loaded";
+        return false;
+    }
+    return true;
+}
+
+void Sprite::ReleaseTexture() {
+    if (!texture || !textureOwner || (file.empty() && rgba.empty())) return;
+    textureOwner->DestroyTexture(texture);
+    texture = 0;
+    textureOwner = nullptr;
+}
+
+void Image::letGoOfShown() {
+    if (shown_ && --shown_->shownBy == 0) shown_->ReleaseTexture();
+    shown_.reset();
+}
+
 void Image::UploadSprite(Sprite& s, Overlay& overlay) {
     std::string error;
-    if (!s.ReadPixels(error)) {
+    if (!s.ReadPixels(error, world().services().Get<SpritePrefetch>())) {
         Log::Error("Image on '" + gameObject().path() + "': " + error + "; drawn as a plain colour");
         s.texture = 0;
         s.width = s.height = 0;  // not asked again
@@ -68,11 +91,16 @@ void Graphic::Reflect(TypeBuilder<Graphic>& b) {
 
 void Image::Draw(const UiPainter& painter, const UiRect& rect, float alpha, float, float) {
     if (!painter.overlay) return;
+    if (shown_ && shown_ != sprite) letGoOfShown();
     TextureId tex = 0;
     UiRect r = rect;
     if (sprite && sprite->width > 0 && (sprite->texture || !sprite->rgba.empty() || !sprite->file.empty())) {
         if (!sprite->texture || sprite->textureOwner != painter.overlay) UploadSprite(*sprite, *painter.overlay);
         tex = sprite->texture;
+        if (!shown_) {
+            shown_ = sprite;
+            ++sprite->shownBy;
+        }
         if (preserveAspect && r.w > 0 && r.h > 0) {
             float aspect = static_cast<float>(sprite->width) / sprite->height;
             if (r.w / r.h > aspect) {

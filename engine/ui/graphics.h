@@ -14,7 +14,12 @@
 
 namespace unseen {
 
+class SpritePrefetch;
 class UiSystem;
+
+// Decodes an image file (PNG, JPEG, TGA) into RGBA8 rows, row 0 at the top; false with `error`.
+// Safe to call from any thread.
+bool DecodePicture(const std::string& file, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error);
 
 // An RGBA picture from content (PNG, JPEG...). Loading reads its size alone; the pixels are read when
 // it is first drawn, and an overlay that keeps its own copy (the GPU's) lets the sprite drop them
@@ -26,11 +31,15 @@ public:
     std::string file;           // the full path it was loaded from; empty for one made in code
     TextureId texture = 0;
     Overlay* textureOwner = nullptr;
+    int shownBy = 0;  // Images alive that drew it
     // Reads an image file's header; null with `error` filled when it cannot.
     static std::shared_ptr<Sprite> Load(const std::string& fullPath, std::string& error);
-    // Fills `rgba` from the file when empty; false with `error` when the file cannot be read (or no
-    // longer has the size it had).
-    bool ReadPixels(std::string& error);
+    // Fills `rgba` from the file when empty (from `prefetch` when it decoded the file ahead); false
+    // with `error` when the file cannot be read (or no longer has the size it had).
+    bool ReadPixels(std::string& error, SpritePrefetch* prefetch = nullptr);
+    // Gives the texture back when the picture can be made again (from its file or its pixels): the
+    // title's pictures must not stay in the driver through the level. The next draw uploads anew.
+    void ReleaseTexture();
 };
 
 class Graphic : public Component {
@@ -59,11 +68,16 @@ public:
 
     void SetSprite(std::shared_ptr<Sprite> s) { sprite = std::move(s); }
     void Draw(const UiPainter& painter, const UiRect& rect, float alpha, float fontScale, float rasterPerPaint) override;
+    void OnDestroy() override { letGoOfShown(); }
 
     static void Reflect(TypeBuilder<Image>& b);
 
 private:
     void UploadSprite(Sprite& sprite, Overlay& overlay);
+    // The last Image that drew a sprite lets its texture go when it goes or shows another.
+    void letGoOfShown();
+
+    std::shared_ptr<Sprite> shown_;  // the sprite this image counts itself among the users of
 };
 
 class TextLabel : public Graphic {

@@ -3,7 +3,8 @@
 // start to every place the story sends the player, and its staging is docs/level-story.md's: every
 // entry node has its trigger, every object the dialogue calls starts on or off as written, the
 // objectives, enemy spots and notices are the document's, and every interactable shows its prompt
-// without overlapping another (the player would stand in two and interact with neither).
+// without overlapping another (the player would stand in two and interact with neither). Rooms
+// seen through an opening are never skipped by the renderer; rooms behind walls are.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +18,11 @@
 #include "engine/physics/primitive_colliders.h"
 #include "engine/platform/module_context.h"
 #include "engine/render/mesh_data.h"
+#include "engine/render/camera_view.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/portal_visibility.h"
+#include "engine/render/render_scene.h"
+#include "engine/render/visibility_zone.h"
 #include "engine/render/texture.h"
 #include "game/enemy/EnemyHandler.h"
 #include "game/settings/LocalizedText.h"
@@ -286,6 +291,59 @@ TEST_F(LevelScene, InteractablesShowTheirPromptAndNeverOverlap) {
                                std::fabs(d.z) >= a.half.z + b.half.z + width;
             EXPECT_TRUE(apart) << a.name << " and " << b.name << " overlap for the player";
         }
+}
+
+struct Sight {
+    const char* spot;  // the eye 1.6 m above it, looking at the mesh's middle
+    const char* mesh;
+    bool shows;
+    const char* why;
+};
+
+const Sight kSights[] = {
+    {"FrontPorch", "Level/House/Ground/Hall/Furniture", true, "through the open front door"},
+    {"PlayerStart", "Level/House/Ground/LivingRoom/Furniture", true, "through the living room's front window"},
+    {"BackPorch", "Level/House/Ground/Kitchen/Furniture", true, "through the kitchen's back window"},
+    {"HallFoot", "Level/House/Ground/LivingRoom/Furniture", true, "through the living room's doorway"},
+    {"AtStudy", "Level/House/Ground/Hall/Walls", true, "through the study's doorway"},
+    {"StairsFoot", "Level/House/Upper/UpperHall/Walls", true, "up the stairwell"},
+    {"UpperLanding", "Level/House/Ground/Hall/Floor", true, "down the stairwell"},
+    {"AtWell", "Level/Barn/Furniture", true, "through the barn's doorway"},
+    {"GreenhouseFront", "Level/Greenhouse/Furniture", true, "through the glass"},
+    {"Road", "Level/House/Ground/DiningRoom/Furniture", true, "through the dining room's front window"},
+    {"AtChildRoom", "Level/House/Upper/MasterBedroom/Furniture", false, "behind the wall between the bedrooms"},
+    {"AtStudy", "Level/House/Upper/MasterBedroom/Furniture", false, "above the study's ceiling"},
+};
+
+TEST_F(LevelScene, RoomsSeenThroughOpeningsAreDrawnAndRoomsBehindWallsAreNot) {
+    ASSERT_TRUE(shared()->loaded);
+    RenderScene* scene = RenderScene::Of(world());
+    ASSERT_NE(scene, nullptr);
+    std::vector<VisibilityBox> zones, portals;
+    CollectVisibility(*scene, zones, portals);
+    ASSERT_FALSE(zones.empty()) << "the level has visibility zones";
+    for (const Sight& s : kSights) {
+        GameObject* o = world().FindByPath(s.mesh);
+        ASSERT_NE(o, nullptr) << s.mesh;
+        MeshRenderer* r = o->GetComponent<MeshRenderer>();
+        ASSERT_NE(r, nullptr) << s.mesh;
+        std::string error;
+        auto asset = MeshAsset::Load(shared()->assets.fullPath(r->mesh), error);
+        ASSERT_TRUE(asset) << error;
+        const MeshData& m = asset->mesh;
+        Vec3 centre = o->transform().localToWorldMatrix().transformPoint((m.boundsMin + m.boundsMax) * 0.5f);
+        float radius = Distance(m.boundsMin, m.boundsMax) * 0.5f;
+        CameraView view;
+        view.position = spot(s.spot) + Vec3{0, 1.6f, 0};
+        view.rotation = Quat::LookRotation(centre - view.position);
+        view.fieldOfView = 65;
+        PortalView seen;
+        seen.Compute(zones.data(), static_cast<int>(zones.size()), portals.data(), static_cast<int>(portals.size()),
+                     view.position, view.viewProjectionMatrix());
+        EXPECT_FALSE(seen.showsEverything()) << s.spot << " stands in a zone";
+        EXPECT_EQ(seen.MayShow(static_cast<uint32_t>(r->visibilityGroups), centre, radius), s.shows)
+            << s.mesh << " from " << s.spot << ": " << s.why;
+    }
 }
 
 }  // namespace

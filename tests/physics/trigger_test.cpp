@@ -123,6 +123,16 @@ TEST_F(TriggerTest, AVolumeSwitchedBackOnAroundTheCharacterIsEnteredAgain) {
     EXPECT_EQ(Entries("Player").back().what, "Stay");
 }
 
+TEST_F(TriggerTest, MorePairsInContactThanThePhysicsPoolsHoldAreAllReported) {
+    // The contact pools are sized for the level (a few hundred pairs); past them Bullet takes from
+    // the heap, and no contact may go missing.
+    constexpr int kVolumes = 700;
+    for (int i = 0; i < kVolumes; ++i) Volume("Crowd" + std::to_string(i), {0, 1, 0}, {1.5f, 1.5f, 1.5f});
+    Tick(3);
+    EXPECT_EQ(Count("Player", "Enter"), kVolumes);
+    EXPECT_EQ(Count("Player", "Exit"), 0);
+}
+
 TEST_F(TriggerTest, AHandlerThatSwitchesTheVolumeOffGetsExactlyOneExit) {
     // Game code reacting to the contact (a one-shot trigger) changes the world mid-delivery.
     auto* recorder = player_->gameObject().GetComponent<TriggerRecorder>();

@@ -161,6 +161,37 @@ TEST_F(GlRenderTest, AnUploadedTextureKeepsDrawingAfterItsPixelsAreDropped) {
     EXPECT_TRUE(red->rgba.empty()) << "the CPU copy outlived the upload";
 }
 
+// A model's vertices live in the driver once uploaded: the asset store lets its copy go, and a
+// renderer made later (a new GL context) reads the file again and still draws the model.
+TEST_F(GlRenderTest, AModelsVerticesAreReadOnceAndLeftToTheDriver) {
+    settings_->fogMode = FogMode::Off;
+    int loads = 0;
+    std::weak_ptr<MeshAsset> loaded;
+    world_->assets().RegisterLoader<MeshAsset>([&](const std::string&, std::string&) {
+        auto asset = std::make_shared<MeshAsset>();
+        BuildPrimitiveMesh("box", asset->mesh);
+        loaded = asset;
+        ++loads;
+        return asset;
+    });
+    LogCapture log;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first renderer" : "a renderer made later");
+        MeshRenderer* model = Mesh("Model", "models/crate.glb", {0, 1, 3}, Vec3::one(), {0, 0, 0, 1});
+        model->emissionColor = {1, 1, 1, 1};
+        model->emissionIntensity = 1;
+        for (int frame = 0; frame < 2; ++frame) EXPECT_GT(Render().luma(kW / 2, kH / 2), 0.9f) << "frame " << frame;
+        EXPECT_EQ(loads, round + 1) << "read once per renderer";
+        EXPECT_TRUE(loaded.expired()) << "the CPU copy outlived the upload";
+        world_->Destroy(&model->gameObject());
+        renderer_.reset();
+        std::string error;
+        renderer_ = GlRenderer::Create(*world_, window_.get(), error);
+        ASSERT_TRUE(renderer_) << error;
+    }
+    EXPECT_FALSE(log.contains(LogLevel::Error, "Model"));
+}
+
 TEST_F(GlRenderTest, ThePlayersGammaLiftsTheShadowsOfTheFrame) {
     settings_->fogMode = FogMode::Off;
     settings_->clearColor = {0.04f, 0.04f, 0.04f, 1};

@@ -10,6 +10,11 @@
 #include "tests/render/xvfb_display.h"
 #include "tests/settings/settings_world.h"
 
+// Last: Xlib's macros (None, Bool...) would clash with the names above.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace unseen::test {
 namespace {
 
@@ -39,6 +44,36 @@ protected:
         window.reset();
     }
     Uint32 flags() const { return SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()); }
+    // Where the X server has the window, in root coordinates: what the player sees.
+    SDL_Rect onServer() const {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        SDL_Rect r{-1, -1, 0, 0};
+        if (!SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return r;
+        Display* d = info.info.x11.display;
+        XSync(d, False);
+        XWindowAttributes a;
+        Window child;
+        if (!XGetWindowAttributes(d, info.info.x11.window, &a)) return r;
+        XTranslateCoordinates(d, info.info.x11.window, DefaultRootWindow(d), 0, 0, &r.x, &r.y, &child);
+        r.w = a.width;
+        r.h = a.height;
+        return r;
+    }
+    SDL_Rect displayBounds() const {
+        SDL_Rect b{};
+        SDL_GetDisplayBounds(0, &b);
+        return b;
+    }
+    void expectCoversTheDisplay(const char* when) {
+        const SDL_Rect b = displayBounds(), w = onServer();
+        EXPECT_EQ(w.x, b.x) << when;
+        EXPECT_EQ(w.y, b.y) << when;
+        EXPECT_EQ(w.w, b.w) << when;
+        EXPECT_EQ(w.h, b.h) << when;
+        EXPECT_TRUE(flags() & SDL_WINDOW_BORDERLESS) << when;
+        EXPECT_EQ(window->fullScreenMode(), FullScreenMode::FullScreenWindow) << when;
+    }
     // Milliseconds that three paced frames take.
     double threeFrames() {
         window->OnFrame(FramePhase::EndOfFrame, *world);
@@ -55,24 +90,33 @@ protected:
 
 TEST_F(SettingsWindowTest, TheWindowFollowsTheScreenSettings) {
     // A fresh store: a borderless window covering the screen, no vertical sync, 60 frames a second.
-    EXPECT_TRUE(flags() & SDL_WINDOW_FULLSCREEN_DESKTOP);
-    EXPECT_EQ(window->fullScreenMode(), FullScreenMode::FullScreenWindow);
+    // This display has no window manager to ask, so the window covers the display itself.
+    expectCoversTheDisplay("at the start");
     EXPECT_EQ(window->targetFrameRate(), 60);
     EXPECT_EQ(SDL_GL_GetSwapInterval(), 0);
 
     GameSettings* s = settings();
     s->ChangeWindowMode(1);
     s->ChangeResolution(0);
-    EXPECT_FALSE(flags() & SDL_WINDOW_FULLSCREEN_DESKTOP);
-    int w = 0, h = 0;
-    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &w, &h);
-    EXPECT_EQ(w, 1024);
-    EXPECT_EQ(h, 576);
+    EXPECT_FALSE(flags() & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS));
+    EXPECT_EQ(window->fullScreenMode(), FullScreenMode::Windowed);
+    const SDL_Rect windowed = onServer();
+    EXPECT_EQ(windowed.w, 1024);
+    EXPECT_EQ(windowed.h, 576);
     EXPECT_EQ(window->width(), 1024) << "and the frame is drawn at that size";
 
     s->ChangeWindowMode(0);
-    EXPECT_TRUE(flags() & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    expectCoversTheDisplay("full screen again");
     EXPECT_EQ(window->width(), 1024) << "a full-screen window renders at the chosen size, scaled";
+    int drawW = 0, drawH = 0;
+    window->drawableSize(drawW, drawH);
+    EXPECT_EQ(drawW, displayBounds().w) << "onto the whole display";
+
+    s->ChangeWindowMode(1);
+    EXPECT_EQ(onServer().w, 1024) << "back in a window, at its size";
+    EXPECT_EQ(onServer().h, 576);
+    EXPECT_FALSE(flags() & SDL_WINDOW_BORDERLESS);
+    s->ChangeWindowMode(0);
 
     s->ToggleVsync(true);
     EXPECT_EQ(window->vSyncCount(), 1);
@@ -90,6 +134,36 @@ TEST_F(SettingsWindowTest, TheWindowFollowsTheScreenSettings) {
     EXPECT_GE(at60, 3 * 1000.0 / 60 - 5);
     s->ChangeFps(2);
     EXPECT_LT(threeFrames(), 3 * 1000.0 / 60 - 5) << "no fixed rate: no wait of our own";
+}
+
+// Where a window manager runs, full screen is its job: the request goes to it (SDL's own flag), and
+// the window is not moved over the display behind its back.
+TEST_F(SettingsWindowTest, WithAWindowManagerFullScreenIsAskedOfIt) {
+    window.reset();
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_TRUE(d);
+    // What a window manager announces: a window of its own, named on the root window and on itself.
+    Window wm = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    XChangeProperty(d, DefaultRootWindow(d), check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&wm), 1);
+    XChangeProperty(d, wm, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&wm), 1);
+    XSync(d, False);
+
+    AppConfig c;
+    c.width = 320;
+    c.height = 200;
+    c.fullscreenRequested = true;
+    std::unique_ptr<SdlWindow> managed = SdlWindow::Open(*world, c, "English");
+    ASSERT_TRUE(managed);
+    const Uint32 f = SDL_GetWindowFlags(SDL_GL_GetCurrentWindow());
+    EXPECT_TRUE(f & SDL_WINDOW_FULLSCREEN_DESKTOP) << "the request went to the window manager";
+    EXPECT_FALSE(f & SDL_WINDOW_BORDERLESS) << "and the window was left to it";
+    EXPECT_EQ(managed->fullScreenMode(), FullScreenMode::FullScreenWindow);
+    managed.reset();
+
+    XDeleteProperty(d, DefaultRootWindow(d), check);
+    XDestroyWindow(d, wm);
+    XCloseDisplay(d);
 }
 
 // With no locale in LC_ALL, LC_MESSAGES or LANG, the window asks the platform's preferred locales

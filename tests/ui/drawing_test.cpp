@@ -120,6 +120,76 @@ TEST_F(DrawingTest, APictureIsReadWhenFirstDrawnAndLetGoOnceAGpuHoldsIt) {
     EXPECT_EQ(sprite->rgba.size(), 256u * 256u * 4u);
 }
 
+// The title's pictures must not stay in the driver through the level: the last Image showing a
+// picture gives its texture back when it goes, and the picture comes back from its file when the
+// title does. A picture made in code has nothing to come back from once the GPU took its pixels.
+class ReleasingOverlay : public KeepingOverlay {
+public:
+    void DestroyTexture(TextureId id) override { destroyed.push_back(id); }
+    std::vector<TextureId> destroyed;
+};
+
+class PictureRelease : public DrawingTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void unloadScene() {
+        for (const char* root : {"Canvas", "Probe", "EventSystem"}) world.Destroy(world.FindByPath(root));
+        frame();
+    }
+};
+
+TEST_P(PictureRelease, TheLastImageShowingAPictureGivesItsTextureBackAndItIsReadAgainWhenShown) {
+    {
+        const bool fromFile = GetParam();
+        ReleasingOverlay gpu;
+        ui->SetOverlay(&gpu);
+        std::string error;
+        std::shared_ptr<Sprite> sprite;
+        if (fromFile) {
+            sprite = Sprite::Load(std::string(UNSEEN_TEST_CONTENT_DIR) + "/textures/achievement_locked.png", error);
+            ASSERT_TRUE(sprite) << error;
+        } else {
+            sprite = std::make_shared<Sprite>();
+            sprite->width = sprite->height = 2;
+            sprite->rgba.assign(16, 255);
+        }
+        build(CanvasScene(Element("A", R"("sizeDelta": [64, 64])", R"({"type": "Image"})") + "," +
+                          Element("B", R"("sizeDelta": [64, 64])", R"({"type": "Image"})")));
+        get<Image>("Canvas/A")->SetSprite(sprite);
+        get<Image>("Canvas/B")->SetSprite(sprite);
+        frame();
+        const TextureId first = sprite->texture;
+        ASSERT_NE(first, 0u);
+        world.Destroy(&get<Image>("Canvas/A")->gameObject());
+        frame();
+        EXPECT_TRUE(gpu.destroyed.empty()) << "another image still shows it";
+        unloadScene();
+        if (!fromFile) {
+            EXPECT_TRUE(gpu.destroyed.empty()) << "its only copy is the texture";
+            EXPECT_EQ(sprite->texture, first);
+            ui->SetOverlay(&overlay);
+            return;
+        }
+        ASSERT_EQ(gpu.destroyed.size(), 1u);
+        EXPECT_EQ(gpu.destroyed[0], first);
+        EXPECT_EQ(sprite->texture, 0u);
+
+        build(CanvasScene(Element("Again", R"("sizeDelta": [64, 64])", R"({"type": "Image"})")));
+        ASSERT_NE(world.FindByPath("Canvas/Again"), nullptr);
+        get<Image>("Canvas/Again")->SetSprite(sprite);
+        gpu.Clear();
+        frame();
+        ASSERT_FALSE(gpu.quads.empty());
+        EXPECT_NE(sprite->texture, 0u) << "read from its file again";
+        EXPECT_EQ(gpu.quads.back().texture, sprite->texture);
+        EXPECT_EQ(gpu.sizes.back().w, 256);
+        unloadScene();  // while `gpu` is alive
+        ui->SetOverlay(&overlay);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureRelease, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "FromAFile" : "MadeInCode"; });
+
 TEST_F(DrawingTest, APictureDamagedPastItsHeaderIsLoggedOnceAndDrawnAsAColour) {
     std::ifstream in(std::string(UNSEEN_TEST_CONTENT_DIR) + "/textures/achievement_locked.png", std::ios::binary);
     std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -29,6 +29,12 @@ class Zones:
         self._bits = {}
         # (box lo, box hi, zone mask of one side, zone mask of the other)
         self.openings = []
+        self.room_boxes = {}  # zone bit -> (lo, hi): where a camera stands in the room
+        self.room_names = {}
+
+    def add_room(self, room, lo, hi):
+        self.room_boxes[self.bit(room)] = (tuple(lo), tuple(hi))
+        self.room_names[self.bit(room)] = room.name
 
     def bit(self, room):
         """The bit of a room (OUTSIDE for None)."""
@@ -58,10 +64,13 @@ class Zones:
             mask |= b if zone == a else a
         return mask
 
-    def apply(self, obj, zone=None, origin=(0.0, 0.0, 0.0)):
+    def apply(self, obj, zone=None, origin=(0.0, 0.0, 0.0), seen=0):
         """Writes the masks into the template: each renderer takes the nearest "_zone" above it (or
-        on its own object), each light its reach through the openings. Drops the "_zone" keys."""
+        on its own object), each light its reach through the openings; a renderer is drawn where its
+        zone is seen, or where a "_seen_from" above it is (a roof's underside that overhangs the
+        yard). Drops the "_zone" and "_seen_from" keys."""
         zone = obj.pop("_zone", zone)
+        seen = obj.pop("_seen_from", seen)
         p = obj.get("position", (0, 0, 0))
         origin = (origin[0] + p[0], origin[1] + p[1], origin[2] + p[2])
         for c in obj.get("components", []):
@@ -69,9 +78,10 @@ class Zones:
                 continue
             if c["type"] == "MeshRenderer":
                 c["renderingLayerMask"] = as_int32(zone)
+                c["visibilityGroups"] = as_int32(zone | seen)
             elif c["type"] == "Light":
                 if bin(zone).count("1") != 1:
                     raise ValueError("a light in %s stands in no single zone" % obj["name"])
                 c["renderingLayerMask"] = as_int32(self.light_mask(zone, origin, c["range"]))
         for child in obj.get("children", []):
-            self.apply(child, zone, origin)
+            self.apply(child, zone, origin, seen)
