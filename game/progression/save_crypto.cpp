@@ -1,5 +1,6 @@
 #include "game/progression/save_crypto.h"
 
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -12,6 +13,14 @@ namespace unseen::save_crypto {
 namespace {
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+// OpenSSL set up once, before its first use, without the system's configuration file: the save
+// needs only the built-in AES-256-CBC, SHA-256 and random generator, and parsing the file (and the
+// providers it may name) costs resident memory and lets a broken system file stop the save.
+void InitOpenSsl() {
+    static const bool ready = OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) == 1;
+    (void)ready;
+}
 
 std::string OpenSslError(const char* what) {
     unsigned long code = ERR_get_error();
@@ -30,6 +39,7 @@ bool RunCipher(bool encrypt, std::string_view key, std::string_view iv, std::str
         error = "the cipher needs a 32-byte key and a 16-byte initialization vector";
         return false;
     }
+    InitOpenSsl();
     CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, Bytes(key), Bytes(iv), encrypt ? 1 : 0) != 1) {
         error = OpenSslError("cannot set up AES-256-CBC");
@@ -66,6 +76,7 @@ bool IsSkippedSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == 
 }  // namespace
 
 std::string Sha256(std::string_view bytes) {
+    InitOpenSsl();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
@@ -73,6 +84,7 @@ std::string Sha256(std::string_view bytes) {
 }
 
 bool RandomBytes(size_t count, std::string& out, std::string& error) {
+    InitOpenSsl();
     std::string bytes(count, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count)) != 1) {
         error = OpenSslError("no secure random bytes available");

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
 #include "game/progression/save_crypto.h"
 #include "tests/progression/reference_cipher.h"
 
@@ -50,6 +54,29 @@ TEST(SaveCryptoTest, AesRoundTripsAndMatchesAnIndependentImplementation) {
     }
     EXPECT_FALSE(AesCbcDecrypt(Sha256("other phrase"), iv, cipher, plain, error));
     EXPECT_NE(error.find("bad padding"), std::string::npos);
+}
+
+// In a death test's own process: points OpenSSL at `conf`, then a save's round trip; 0 when it works.
+int RoundTripUnderConfiguration(const std::string& conf) {
+    setenv("OPENSSL_CONF", conf.c_str(), 1);
+    std::string key = Sha256("pass phrase"), iv, cipher, plain, error;
+    bool ok = key.size() == kAesKeySize && RandomBytes(kAesBlockSize, iv, error) &&
+              AesCbcEncrypt(key, iv, "progress", cipher, error) && AesCbcDecrypt(key, iv, cipher, plain, error) &&
+              plain == "progress";
+    if (!ok) std::fprintf(stderr, "save crypto failed: %s\n", error.c_str());
+    return ok ? 0 : 1;
+}
+
+// The save uses only OpenSSL's built-in algorithms: a broken system configuration file (here one
+// naming a provider that does not exist, which makes OpenSSL's default start fail) must not stop
+// the player's save. Runs in a fresh process: OpenSSL reads its configuration once per process.
+TEST(SaveCryptoTest, ABrokenSystemOpenSslConfigurationDoesNotStopTheSave) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string conf = ::testing::TempDir() + "unseen_broken_openssl.cnf";
+    std::ofstream(conf) << "openssl_conf = openssl_init\nconfig_diagnostics = 1\n[openssl_init]\n"
+                           "providers = provider_sect\n[provider_sect]\nnosuch = nosuch_sect\n[nosuch_sect]\nactivate = 1\n";
+    EXPECT_EXIT(std::exit(RoundTripUnderConfiguration(conf)), ::testing::ExitedWithCode(0), "");
+    std::remove(conf.c_str());
 }
 
 TEST(SaveCryptoTest, RandomBytesDiffer) {
