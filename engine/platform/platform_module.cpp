@@ -16,6 +16,8 @@ void InstallPlatform(ModuleContext& context) {
     context.Keep(std::make_unique<PreferencesWriter>(context.world, *prefs));
     std::string language = config.systemLanguage.empty() ? SystemLanguageFromEnvironment() : config.systemLanguage;
     auto* screen = context.Keep(std::make_unique<HeadlessScreen>(config.width, config.height, config.mobile, language));
+    if (config.windowedRequested) screen->setWindowModeFromCommandLine(FullScreenMode::Windowed);
+    if (config.fullscreenRequested) screen->setWindowModeFromCommandLine(FullScreenMode::FullScreenWindow);
     context.world.services().Set<Screen>(screen);
     context.world.services().Set<Accessibility>(context.Keep(std::make_unique<Accessibility>()));
     context.world.services().Set<GraphicsQuality>(context.Keep(std::make_unique<GraphicsQuality>()));

@@ -28,6 +28,9 @@ public:
     virtual FullScreenMode fullScreenMode() const = 0;
     virtual void SetFullScreenMode(FullScreenMode mode) = 0;
     virtual bool fullScreen() const { return fullScreenMode() != FullScreenMode::Windowed; }
+    // True when the command line chose the window mode for this run (--windowed, --fullscreen): the
+    // stored setting is then neither applied nor overwritten.
+    virtual bool windowModeFromCommandLine() const { return false; }
 
     // -1 follows the platform's pacing; otherwise frames per second.
     virtual int targetFrameRate() const = 0;
@@ -58,6 +61,7 @@ public:
     void SetResolution(int width, int height, FullScreenMode mode) override;
     FullScreenMode fullScreenMode() const override { return mode_; }
     void SetFullScreenMode(FullScreenMode mode) override { mode_ = mode; }
+    bool windowModeFromCommandLine() const override { return modeFromCommandLine_; }
     int targetFrameRate() const override { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) override { targetFrameRate_ = fps; }
     int vSyncCount() const override { return vSync_; }
@@ -72,11 +76,14 @@ public:
     void setMobile(bool mobile) { mobile_ = mobile; }
     void setSystemLanguage(std::string language) { language_ = std::move(language); }
     void setResolutions(std::vector<Resolution> r) { resolutions_ = std::move(r); }
+    // The mode the command line asked for, held for the run.
+    void setWindowModeFromCommandLine(FullScreenMode mode) { mode_ = mode; modeFromCommandLine_ = true; }
 
 private:
     Resolution current_;
     std::vector<Resolution> resolutions_;
     FullScreenMode mode_ = FullScreenMode::FullScreenWindow;
+    bool modeFromCommandLine_ = false;
     int targetFrameRate_ = -1;
     int vSync_ = 1;
     CursorLockMode lock_ = CursorLockMode::None;

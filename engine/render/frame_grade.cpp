@@ -24,6 +24,11 @@ FrameGrade FrameGrade::From(const RenderLook& look, int width, int height, doubl
     return g;
 }
 
+Color FrameGrade::FlatColor(Color c) const {
+    auto grade = [this](float v) { return Clamp01(std::pow(Clamp01(v), inverseGamma) * exposure); };
+    return {grade(c.r), grade(c.g), grade(c.b), 1};
+}
+
 void FrameGrade::Apply(GLint gradeLocation, GLint screenLocation, GLint gammaLocation) const {
     glUniform1f(gammaLocation, inverseGamma);
     glUniform4f(gradeLocation, exposure, vignette, grain, seed);

@@ -60,7 +60,7 @@ bool GlRenderer::init(std::string& error) {
     // The lit shader is checked now, so a fault in it shows at start, but its programs are linked
     // when a scene first draws with them: each costs the driver a megabyte or so, and the title
     // draws no mesh at all.
-    if (!GlProgram::Compiles("lit", shaders::kLitVertex, LitFragment(FogMode::Linear, 1).c_str(), error)) return false;
+    if (!GlProgram::Compiles("lit", shaders::kLitVertex, LitFragment(FogMode::Linear, 1, false).c_str(), error)) return false;
     if (!GlProgram::Compiles("depth", shaders::kLitVertex, shaders::kDepthFragment, error)) return false;
     std::string backgroundFragment = std::string(shaders::kGradeFunctions) + shaders::kBackgroundFragment;
     if (!background_.Build("background", shaders::kBackgroundVertex, backgroundFragment.c_str(), error)) return false;
@@ -73,9 +73,9 @@ bool GlRenderer::init(std::string& error) {
     return true;
 }
 
-std::string GlRenderer::LitFragment(FogMode mode, int lights) {
+std::string GlRenderer::LitFragment(FogMode mode, int lights, bool gammaCurve) {
     return "#define FOG_MODE " + std::to_string(static_cast<int>(mode)) + "\n#define LIGHT_COUNT " + std::to_string(lights) +
-           "\n" + shaders::kGradeFunctions + shaders::kLitFragment;
+           "\n" + (gammaCurve ? "" : "#define GAMMA_LINEAR 1\n") + shaders::kGradeFunctions + shaders::kLitFragment;
 }
 
 bool GlRenderer::useDepth() {
@@ -94,13 +94,13 @@ bool GlRenderer::useDepth() {
     return true;
 }
 
-GlRenderer::LitProgram* GlRenderer::litProgram(FogMode mode, int lights) {
+GlRenderer::LitProgram* GlRenderer::litProgram(FogMode mode, int lights, bool gammaCurve) {
     int fog = std::clamp(static_cast<int>(mode), 0, 3);
     lights = std::clamp(lights, 0, shaders::kMaxLights);
-    LitProgram& lit = lit_[fog][lights];
+    LitProgram& lit = lit_[fog][lights][gammaCurve ? 1 : 0];
     if (!lit.tried) {
         lit.tried = true;
-        std::string fragment = LitFragment(static_cast<FogMode>(fog), lights);
+        std::string fragment = LitFragment(static_cast<FogMode>(fog), lights, gammaCurve);
         std::string error;
         if (!lit.program.Build("lit", shaders::kLitVertex, fragment.c_str(), error)) {
             Log::Error("Renderer: " + error + (fog == 1 ? "" : "; drawing with linear fog instead"));
@@ -115,7 +115,7 @@ GlRenderer::LitProgram* GlRenderer::litProgram(FogMode mode, int lights) {
         }
     }
     if (lit.program.id()) return &lit;
-    return fog == 1 ? nullptr : litProgram(FogMode::Linear, lights);
+    return fog == 1 ? nullptr : litProgram(FogMode::Linear, lights, gammaCurve);
 }
 
 void GlRenderer::useLit(LitProgram& lit, const CameraView& view, const RenderLook& look, const FrameGrade& grade) {
@@ -212,7 +212,11 @@ void GlRenderer::renderScene(World& world, GLuint framebuffer, int width, int he
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
-    glClearColor(look.clearColor.r, look.clearColor.g, look.clearColor.b, 1);
+    // With no camera the frame is the graded background alone: a flat grade makes it one colour,
+    // which the clear writes without a full-screen pass.
+    const bool plainClear = !camera && grade.flat();
+    const Color clear = plainClear ? grade.FlatColor(look.clearColor) : look.clearColor;
+    glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     stats_ = {};
@@ -229,7 +233,7 @@ void GlRenderer::renderScene(World& world, GLuint framebuffer, int width, int he
         frameStart_ = Clock::now();
         drawScene(view, look, grade);
         overlay_.DrawWorldQuads(view.viewProjectionMatrix(), grade);
-    } else {
+    } else if (!plainClear) {
         drawBackground(look, grade);
     }
 }
@@ -383,7 +387,7 @@ void GlRenderer::drawRange(size_t begin, size_t end, const CameraView& view, con
                            const FrameGrade& grade) {
     for (size_t i = begin; i < end; ++i) {
         const Draw& d = draws_[i];
-        LitProgram* lit = litProgram(look.fogMode, d.lightCount);
+        LitProgram* lit = litProgram(look.fogMode, d.lightCount, grade.GammaCurve());
         if (!lit) return;
         useLit(*lit, view, look, grade);
         drawOne(*lit, d);

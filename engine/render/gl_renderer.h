@@ -107,10 +107,10 @@ private:
     // width x height as the render scale in force makes them for the 3D view.
     void ScaledSize(World& world, int& width, int& height) const;
     void prepare(World& world, const CameraView& view, const RenderLook& look);
-    static std::string LitFragment(FogMode mode, int lights);
-    // The program for a fog mode and a number of lights, linked on first use; null only when not
-    // even the linear-fog one builds.
-    LitProgram* litProgram(FogMode mode, int lights);
+    static std::string LitFragment(FogMode mode, int lights, bool gammaCurve);
+    // The program for a fog mode, a number of lights and whether the gamma curve applies (the
+    // player's gamma is not 1), linked on first use; null only when not even the linear-fog one builds.
+    LitProgram* litProgram(FogMode mode, int lights, bool gammaCurve);
     // Makes the depth pre-pass program current (linked on first use); false when it cannot build.
     bool useDepth();
     // Makes `lit` current, with this frame's shared uniforms.
@@ -127,7 +127,7 @@ private:
     SdlWindow* window_;
     GlResources resources_;
     GlOverlay overlay_;
-    LitProgram lit_[4][shaders::kMaxLights + 1];  // by fog mode and light count, built on first use
+    LitProgram lit_[4][shaders::kMaxLights + 1][2];  // by fog mode, light count and gamma curve, built on first use
     LitProgram* current_ = nullptr;
     long frameCounter_ = 0;
     GlProgram depth_;

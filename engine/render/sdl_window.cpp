@@ -112,6 +112,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(World& world, const AppConfig& config
 
     int width = std::max(config.width, 64), height = std::max(config.height, 64);
     w->mode_ = config.fullscreenRequested ? FullScreenMode::FullScreenWindow : FullScreenMode::Windowed;
+    w->modeFromCommandLine_ = config.fullscreenRequested || config.windowedRequested;
     // Made hidden, so a full-screen start can take the form the display supports before it shows.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     w->window_ = SDL_CreateWindow("Unseen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);

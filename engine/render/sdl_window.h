@@ -46,6 +46,7 @@ public:
     void SetResolution(int width, int height, FullScreenMode mode) override;
     FullScreenMode fullScreenMode() const override { return mode_; }
     void SetFullScreenMode(FullScreenMode mode) override;
+    bool windowModeFromCommandLine() const override { return modeFromCommandLine_; }
     int targetFrameRate() const override { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) override { targetFrameRate_ = fps; }
     int vSyncCount() const override { return vSync_; }
@@ -72,6 +73,7 @@ private:
     SdlEventHub hub_;
     Resolution current_;
     FullScreenMode mode_ = FullScreenMode::Windowed;
+    bool modeFromCommandLine_ = false;  // --windowed or --fullscreen
     bool noWindowManager_ = false;  // X11 without a window manager: nobody honours a full-screen request
     bool bareFullScreen_ = false;   // covering the display as a borderless window (no window manager)
     int targetFrameRate_ = -1;

@@ -25,6 +25,8 @@ void main() {
 // The frame's look, applied as each pixel is written instead of in a pass of its own over the whole
 // screen: exposure, vignette and film grain. Every term is a scale or an offset of the pixel, so
 // blending (glass, world-space UI) over graded pixels gives what grading the blend would.
+// With GAMMA_LINEAR defined (the player's gamma is 1, the usual case) the gamma curve is left out:
+// a pow per channel costs a software rasteriser more than a light.
 const char* kGradeFunctions = R"(
 uniform vec4 uGrade;   // exposure, vignette strength, grain strength, grain seed
 uniform vec4 uScreen;  // 1 / width, 1 / height, aspect correction x, y
@@ -35,7 +37,11 @@ float grainHash(vec2 p) {
     return fract((p.x + p.y) * p.x);
 }
 vec3 gradeColor(vec3 c) {
+#ifdef GAMMA_LINEAR
+    c = clamp(c, 0.0, 1.0) * uGrade.x;
+#else
     c = pow(clamp(c, 0.0, 1.0), vec3(uGamma)) * uGrade.x;
+#endif
     vec2 d = (gl_FragCoord.xy * uScreen.xy - 0.5) * uScreen.zw;
     c *= 1.0 - uGrade.y * smoothstep(0.25, 0.95, length(d));
     c += (grainHash(gl_FragCoord.xy + uGrade.w) - 0.5) * uGrade.z;

@@ -159,7 +159,9 @@ void GameSettings::SetSettings() {
     ChangeFps(ReadChoice(Key::Fps, 1, static_cast<int>(kFrameRates.size())));
     ChangeRenderScale(ReadChoice(Key::RenderScale, defaultRenderScale(), static_cast<int>(kRenderScales.size())));
     if (!mobile()) {
-        ChangeWindowMode(ReadChoice(Key::WindowMode, 0, 2));
+        // A mode the command line chose holds for this run; the player's stored choice is kept.
+        if (screen_ && screen_->windowModeFromCommandLine()) ShowWindowModeInForce();
+        else ChangeWindowMode(ReadChoice(Key::WindowMode, 0, 2));
         ChangeResolution(ReadResolutionText());
         ToggleVsync(ReadFlag(Key::Vsync, false));
     }
@@ -191,7 +193,8 @@ void GameSettings::SetDropDownValues() {
             if (exact) d->SetValue(index);
             else d->SetValueWithoutNotify(index);
         }
-        if (Dropdown* d = drowdownWindowMode.get()) d->SetValue(ReadChoice(Key::WindowMode, 0, 2));
+        if (screen_ && screen_->windowModeFromCommandLine()) ShowWindowModeInForce();
+        else if (Dropdown* d = drowdownWindowMode.get()) d->SetValue(ReadChoice(Key::WindowMode, 0, 2));
         if (Toggle* t = toggleVsync.get()) t->SetIsOn(ReadFlag(Key::Vsync, false));
     }
     if (Slider* s = cameraSensitivity_Y.get()) s->SetValue(ReadAmount(Key::SensitivityY, defaultYvalue));
@@ -232,6 +235,12 @@ void GameSettings::ChangeWindowMode(int modeIndex) {
         Log::Warning("GameSettings.ChangeWindowMode(" + std::to_string(modeIndex) + "): not a window mode (0 or 1); the mode stays");
     }
     prefs().SetInt(kWindowModeKey, modeIndex);
+}
+
+void GameSettings::ShowWindowModeInForce() {
+    const bool windowed = screen_->fullScreenMode() == FullScreenMode::Windowed;
+    if (Dropdown* d = drowdownWindowMode.get()) d->SetValueWithoutNotify(windowed ? 1 : 0);
+    if (Dropdown* d = dropdownResolution.get()) d->interactable = windowed;
 }
 
 void GameSettings::ApplyResolution(int width, int height) {

@@ -167,6 +167,8 @@ private:
     int GetSystemLanguage() const;
 
     float RotationSpeedFor(float sensitivity) const;
+    // Shows the window mode now in force (one the command line chose) without storing it.
+    void ShowWindowModeInForce();
     void ApplyResolution(int width, int height);
     bool mobile() const;
     int defaultRenderScale() const { return mobile() ? 2 : 0; }

@@ -1,7 +1,9 @@
 // Renders small scenes under a private Xvfb with Mesa and checks the pictures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <utility>
 
 #include "engine/core/core_types.h"
 #include "engine/core/log.h"
@@ -203,6 +205,28 @@ TEST_F(GlRenderTest, ThePlayersGammaLiftsTheShadowsOfTheFrame) {
     EXPECT_NEAR(Render().luma(kW / 2, kH / 2), 0.2f, 0.02f) << "0.04 to the power 1/2";
     access.gamma = 0.5f;
     EXPECT_LT(Render().luma(kW / 2, kH / 2), 0.01f) << "below 1 the dark goes darker";
+    world_->services().Set<Accessibility>(nullptr);
+}
+
+TEST_F(GlRenderTest, WithoutACameraTheFrameIsTheGradedBackground) {
+    // Exposure and the player's gamma alone give one colour (a plain clear draws it); a vignette
+    // still darkens the corners.
+    camera_->gameObject().SetActive(false);
+    settings_->clearColor = {0.16f, 0.09f, 0.04f, 1};
+    settings_->exposure = 1.5f;
+    Accessibility access;
+    access.gamma = 2;
+    world_->services().Set<Accessibility>(&access);
+    const uint8_t expected[3] = {static_cast<uint8_t>(std::lround(255 * 0.4f * 1.5f)),
+                                 static_cast<uint8_t>(std::lround(255 * 0.3f * 1.5f)),
+                                 static_cast<uint8_t>(std::lround(255 * 0.2f * 1.5f))};
+    Image flat = Render();
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{kW / 2, kH / 2}, std::pair{kW - 1, kH - 1}})
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(flat.px(x, y)[c], expected[c], 2) << x << "," << y << " channel " << c;
+    settings_->vignetteStrength = 0.8f;
+    Image vignette = Render();
+    EXPECT_NEAR(vignette.px(kW / 2, kH / 2)[0], expected[0], 2);
+    EXPECT_LT(vignette.px(0, 0)[0], expected[0] - 40);
     world_->services().Set<Accessibility>(nullptr);
 }
 

@@ -223,6 +223,36 @@ TEST_F(GameSettingsTest, AResolutionChangeKeepsTheWindowModeThePlayerChose) {
     EXPECT_EQ(screen.height(), 800);
 }
 
+// --windowed or --fullscreen against what is stored (-1: nothing stored yet).
+struct CommandLineMode {
+    int stored;
+    FullScreenMode asked;
+};
+class WindowModeFromTheCommandLine : public GameSettingsTest, public ::testing::WithParamInterface<CommandLineMode> {};
+
+TEST_P(WindowModeFromTheCommandLine, HoldsForTheRunAndKeepsTheStoredChoice) {
+    const CommandLineMode c = GetParam();
+    if (c.stored >= 0) prefs->SetInt("windowModeSetting", c.stored);
+    screen.setWindowModeFromCommandLine(c.asked);
+    StartScene(false);
+    Frames(1);
+    const bool windowed = c.asked == FullScreenMode::Windowed;
+    EXPECT_EQ(screen.fullScreenMode(), c.asked);
+    EXPECT_EQ(At<Dropdown>(Menu("Left/Window Mode/Dropdown"))->value, windowed ? 1 : 0) << "shows the mode in force";
+    EXPECT_EQ(At<Dropdown>(Menu("Left/Resolution/Dropdown"))->interactable, windowed);
+    if (c.stored >= 0) EXPECT_EQ(prefs->GetInt("windowModeSetting"), c.stored);
+    else EXPECT_FALSE(prefs->HasKey("windowModeSetting"));
+    // The player's own choice in the menu is applied and stored as ever.
+    settings()->ChangeWindowMode(windowed ? 0 : 1);
+    EXPECT_EQ(screen.fullScreenMode(), windowed ? FullScreenMode::FullScreenWindow : FullScreenMode::Windowed);
+    EXPECT_EQ(prefs->GetInt("windowModeSetting"), windowed ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredAndAsked, WindowModeFromTheCommandLine,
+                         ::testing::Values(CommandLineMode{-1, FullScreenMode::Windowed},
+                                           CommandLineMode{0, FullScreenMode::Windowed},
+                                           CommandLineMode{1, FullScreenMode::FullScreenWindow}));
+
 TEST_F(GameSettingsTest, OnAPhoneTheDesktopOnlySettingsAreNeitherAppliedNorShown) {
     prefs->SetInt("windowModeSetting", 1);
     prefs->SetString("resolutionSetting", "1920x1080");

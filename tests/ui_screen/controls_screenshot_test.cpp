@@ -60,7 +60,8 @@ TEST_F(HandheldScreens, TheControlsPageAt1280x800WithAPadShowsItsButtonsAsGlyphs
     for (int i = 0; i < 4; ++i) events += ", " + Dpad(90 + 10 * i, 0, -1);
     events += ", " + Dpad(130, 1, 0);
     dir.write("pad.json", "{\"events\": [" + events + "]}");
-    RunResult run = RunGame("--scene title --windowed --resolution 1280x800 --fixed-dt 0.0167 --frames 145 --data-dir " +
+    // Full screen: the resolution choice is then not selectable and the pad's path skips it.
+    RunResult run = RunGame("--scene title --fullscreen --resolution 1280x800 --fixed-dt 0.0167 --frames 145 --data-dir " +
                             dir.path() + " --input " + dir.file("pad.json") + " --screenshot " + dir.file("shot.png") +
                             " --dump " + dir.file("dump.json"));
     ASSERT_EQ(run.status, 0) << run.output;

@@ -49,6 +49,7 @@ class SettingsScreenshot : public SettingsWorld, public testing::WithParamInterf
 protected:
     std::vector<Caption> Captions(const Shot& shot) {
         screen.SetResolution(shot.width, shot.height, FullScreenMode::Windowed);
+        screen.setWindowModeFromCommandLine(FullScreenMode::Windowed);  // as the run's --windowed
         BuildWithoutPlayer(EventSystemObject() + ", " + SettingsObject() + ", " + MenuObject(true));
         settings()->ChangeLanguage(shot.languageIndex);
         if (shot.page) At<SettingsMenu>("SettingsMenu")->ShowPage(shot.page);
