@@ -53,6 +53,7 @@ struct View {
     double mainMs = 0;  // the main thread alone (game, driver, vertex work)
     double minMs = 1e9, minCpuMs = 1e9;  // the view's fastest frame: what it costs when nothing else runs
     int frames = 0;
+    int drawn = 0, fogged = 0, hidden = 0;  // the renderer's figures at the view's last frame
 };
 
 double CpuMs(clockid_t clock) {
@@ -141,6 +142,9 @@ public:
         v.minCpuMs = std::min(v.minCpuMs, cpu);
         v.mainMs += CpuMs(CLOCK_THREAD_CPUTIME_ID) - main0;
         ++v.frames;
+        v.drawn = renderer_->stats().drawn;
+        v.fogged = renderer_->stats().fogged;
+        v.hidden = renderer_->stats().hidden;
         return ms;
     }
 
@@ -216,9 +220,11 @@ void BM_LevelViews1280x720(benchmark::State& state) {
         minMs += v.minMs / static_cast<double>(views.size());
         minCpuMs += v.minCpuMs / static_cast<double>(views.size());
     }
-    std::fprintf(stderr, "view ms (slowest first):");
+    // ms, then meshes drawn / of those wholly in solid fog / skipped behind walls
+    std::fprintf(stderr, "view ms (slowest first; drawn/fogged/hidden):");
     for (size_t k = 0; k < views.size(); ++k)
-        std::fprintf(stderr, "%s %s %.1f", k % 6 ? "," : "\n ", views[k].name.c_str(), perView[k]);
+        std::fprintf(stderr, "%s %s %.1f (%d/%d/%d)", k % 4 ? "," : "\n ", views[k].name.c_str(), perView[k], views[k].drawn,
+                     views[k].fogged, views[k].hidden);
     std::fprintf(stderr, "\n");
 
     const double count = static_cast<double>(frames.size());

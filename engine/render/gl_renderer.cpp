@@ -332,6 +332,7 @@ void GlRenderer::prepare(World& world, const CameraView& view, const RenderLook&
         d.sortKey = d.transparent ? -d.distance : d.distance;
         // In solid fog a mesh shows as fog whatever lights it.
         bool fogged = solidFog > 0 && d.distance - radius >= solidFog;
+        stats_.fogged += fogged ? 1 : 0;
         // Glass shows what is behind it more than its own lighting, and a pane over the whole view
         // is shaded once per layer: it takes the strongest light alone.
         int budget = fogged ? 0 : LightBudget(radius, d.distance, pixelsPerRadian, d.transparent ? 1 : shaders::kMaxLights);

@@ -38,6 +38,7 @@ struct RenderStats {
     int drawn = 0;            // meshes drawn
     int culled = 0;           // meshes outside the view
     int hidden = 0;           // meshes in view but behind walls (in rooms not seen, or not through their openings)
+    int fogged = 0;           // of the meshes drawn, those wholly inside solid fog (they show as flat fog)
     int lights = 0;           // enabled lights in the scene
     int lightsInView = 0;     // of those, the ones that can light something seen
     int lightsUsed = 0;       // lights summed over the meshes drawn
