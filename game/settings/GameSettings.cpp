@@ -428,20 +428,26 @@ bool GameSettings::ReadFlag(Key key, bool fallback) {
     }
 }
 
-float GameSettings::ReadAmount(Key key, float fallback) {
+// The stored number, or false (with one warning where it is there but not a finite number).
+bool GameSettings::ReadNumber(Key key, float fallback, float& value) {
     const char* name = kKeyNames[static_cast<size_t>(key)];
     Preferences& p = prefs();
-    float v = 0;
     switch (p.Kind(name)) {
-        case PreferenceKind::None: return fallback;
-        case PreferenceKind::Float: v = p.GetFloat(name); break;
-        case PreferenceKind::Int: v = static_cast<float>(p.GetInt(name)); break;  // written by hand as 1
-        default: WarnOnce(key, Shown(p, name) + ", not a number", std::to_string(fallback)); return fallback;
+        case PreferenceKind::None: return false;
+        case PreferenceKind::Float: value = p.GetFloat(name); break;
+        case PreferenceKind::Int: value = static_cast<float>(p.GetInt(name)); break;  // written by hand as 1
+        default: WarnOnce(key, Shown(p, name) + ", not a number", std::to_string(fallback)); return false;
     }
-    if (!std::isfinite(v)) {
+    if (!std::isfinite(value)) {
         WarnOnce(key, "a number out of range", std::to_string(fallback));
-        return fallback;
+        return false;
     }
+    return true;
+}
+
+float GameSettings::ReadAmount(Key key, float fallback) {
+    float v = 0;
+    if (!ReadNumber(key, fallback, v)) return fallback;
     if (v < 0) {
         WarnOnce(key, std::to_string(v) + ", below 0", "0");
         return 0;
@@ -450,19 +456,8 @@ float GameSettings::ReadAmount(Key key, float fallback) {
 }
 
 float GameSettings::ReadWithin(Key key, float fallback, float low, float high) {
-    const char* name = kKeyNames[static_cast<size_t>(key)];
-    Preferences& p = prefs();
     float v = 0;
-    switch (p.Kind(name)) {
-        case PreferenceKind::None: return fallback;
-        case PreferenceKind::Float: v = p.GetFloat(name); break;
-        case PreferenceKind::Int: v = static_cast<float>(p.GetInt(name)); break;
-        default: WarnOnce(key, Shown(p, name) + ", not a number", std::to_string(fallback)); return fallback;
-    }
-    if (!std::isfinite(v)) {
-        WarnOnce(key, "a number out of range", std::to_string(fallback));
-        return fallback;
-    }
+    if (!ReadNumber(key, fallback, v)) return fallback;
     if (v < low || v > high) {
         const float nearest = v < low ? low : high;
         WarnOnce(key, std::to_string(v) + ", outside " + std::to_string(low) + " to " + std::to_string(high),

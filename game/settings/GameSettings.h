@@ -178,6 +178,7 @@ private:
     // fallback (or the nearest valid value) and one warning per key.
     int ReadChoice(Key key, int fallback, int count, bool warn = true);
     bool ReadFlag(Key key, bool fallback);
+    bool ReadNumber(Key key, float fallback, float& value);
     float ReadAmount(Key key, float fallback);
     // A number that must lie in [low, high]: one outside gives the nearest end, with a warning.
     float ReadWithin(Key key, float fallback, float low, float high);
