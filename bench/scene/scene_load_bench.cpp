@@ -96,17 +96,22 @@ void PerItem(benchmark::State& state, long items) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Timed: reading, building and adopting the scene, and its first frame.
-void BM_LoadSceneOfBoxColliders(benchmark::State& state) {
-    ContentFolder content;
-    content.write("scenes/big.json", BoxesScene(state.range(0)));
-    Game game(content);
+// Timed: loading "big" and its first frame; the switch back to "empty" is not timed.
+void TimeLoadsOfBig(benchmark::State& state, Game& game) {
     for (auto _ : state) {
         if (!game.Load("big")) state.SkipWithError("the scene did not load");
         state.PauseTiming();
         game.Load("empty");
         state.ResumeTiming();
     }
+}
+
+// Timed: reading, building and adopting the scene, and its first frame.
+void BM_LoadSceneOfBoxColliders(benchmark::State& state) {
+    ContentFolder content;
+    content.write("scenes/big.json", BoxesScene(state.range(0)));
+    Game game(content);
+    TimeLoadsOfBig(state, game);
     PerItem(state, state.range(0));
 }
 BENCHMARK(BM_LoadSceneOfBoxColliders)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -136,12 +141,7 @@ void BM_LoadObjectWithLongName(benchmark::State& state) {
     content.write("scenes/big.json", R"({"objects": [{"name": ")" + std::string(static_cast<size_t>(state.range(0)), 'N') +
                                          R"(", "components": [{"type": "BoxCollider"}], "children": [)" + children + "]}]}");
     Game game(content);
-    for (auto _ : state) {
-        if (!game.Load("big")) state.SkipWithError("the scene did not load");
-        state.PauseTiming();
-        game.Load("empty");
-        state.ResumeTiming();
-    }
+    TimeLoadsOfBig(state, game);
     PerItem(state, state.range(0));
 }
 BENCHMARK(BM_LoadObjectWithLongName)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -155,12 +155,7 @@ void BM_LoadSceneEventCalls(benchmark::State& state) {
     content.write("scenes/big.json", R"({"objects": [{"name": "Target"}, {"name": "Holder", "components": [{"type": "EventHolder", "onFire": [)" +
                                          calls + "]}]}]}");
     Game game(content);
-    for (auto _ : state) {
-        if (!game.Load("big")) state.SkipWithError("the scene did not load");
-        state.PauseTiming();
-        game.Load("empty");
-        state.ResumeTiming();
-    }
+    TimeLoadsOfBig(state, game);
     PerItem(state, state.range(0));
 }
 BENCHMARK(BM_LoadSceneEventCalls)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
