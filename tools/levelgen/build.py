@@ -688,7 +688,9 @@ def build_yard(w):
     runs = [((y["x0"], y["z0"]), (L.GATE["x"] - gate_half, y["z0"])), ((L.GATE["x"] + gate_half, y["z0"]), (y["x1"], y["z0"])),
             ((y["x1"], y["z0"]), (y["x1"], y["z1"])), ((y["x1"], y["z1"]), (y["x0"], y["z1"])),
             ((y["x0"], y["z1"]), (y["x0"], y["z0"]))]
-    fence = {}
+    # The fence, the trees and the loose props on a tile are one mesh of the props atlas: the same
+    # texture and, being on one tile, the same lamps near them; one draw instead of three.
+    tile_props = {}
     fence_colliders = []
     for i, ((ax, az), (bx, bz)) in enumerate(runs):
         length = math.hypot(bx - ax, bz - az)
@@ -698,7 +700,7 @@ def build_yard(w):
         for k in range(pieces):
             sx, sz = ax + (bx - ax) * k / pieces, az + (bz - az) * k / pieces
             mx, mz = ax + (bx - ax) * (k + 0.5) / pieces, az + (bz - az) * (k + 0.5) / pieces
-            fence.setdefault(tile_of(mx, mz), Mesh()).append(PROPS_fence(length / pieces), offset=(sx, 0, sz), yaw=yaw)
+            tile_props.setdefault(tile_of(mx, mz), Mesh()).append(PROPS_fence(length / pieces), offset=(sx, 0, sz), yaw=yaw)
         lo = (min(ax, bx) - 0.1, 0, min(az, bz) - 0.1)
         hi = (max(ax, bx) + 0.1, 2.2, max(az, bz) + 0.1)
         fence_colliders.append(box_collider_object("Fence %d" % (i + 1), lo, hi))
@@ -708,7 +710,7 @@ def build_yard(w):
                          ("Lane End East", (y["x1"], 0, rz0), (y["x1"] + 0.2, 3, rz1)),
                          ("Lane Far Side", (y["x0"], 0, rz0 - 0.2), (y["x1"], 3, rz0))):
         fence_colliders.append(box_collider_object(name, lo, hi))
-    children.append({"name": "Fence", "children": tiled_parts(w, fence, "yard_fence", "props_atlas") + fence_colliders})
+    children.append({"name": "Fence", "children": fence_colliders})
     # the front gate: closed at the start
     gx, gz = L.GATE["x"], y["z0"]
     leaf = w.prop_mesh("gate_leaf")
@@ -724,14 +726,12 @@ def build_yard(w):
                             "components": [renderer(leaf, "props_atlas")]}]}
     children.append({"name": "FrontGate", "position": r3((gx, 0, gz)), "children": [closed, opened]})
     # trees, merged by tile, each trunk a collider
-    groves = {}
     trunk_colliders = []
     for i, (kind, x, z, yaw) in enumerate(L.TREES):
-        groves.setdefault(tile_of(x, z), Mesh()).append(PROPS[kind][0](), offset=(x, 0, z), yaw=yaw)
+        tile_props.setdefault(tile_of(x, z), Mesh()).append(PROPS[kind][0](), offset=(x, 0, z), yaw=yaw)
         trunk_colliders.append(box_collider_object("Trunk %d" % (i + 1), (x - 0.3, 0, z - 0.3), (x + 0.3, 3.0, z + 0.3)))
-    children.append({"name": "Trees", "children": tiled_parts(w, groves, "trees", "props_atlas") + trunk_colliders})
+    children.append({"name": "Trees", "children": trunk_colliders})
     # yard props: named ones stand alone, the rest are merged by tile
-    merged = {}
     loose = []
     for kind, name, x, z, yaw in L.YARD_PROPS:
         builder, collider = PROPS[kind]
@@ -742,11 +742,11 @@ def build_yard(w):
                 o["components"].append({"type": "BoxCollider", "center": r3((0, collider[1] / 2, 0)), "size": r3(collider)})
             children.append(o)
         else:
-            merged.setdefault(tile_of(x, z), Mesh()).append(builder(), offset=(x, 0, z), yaw=yaw)
+            tile_props.setdefault(tile_of(x, z), Mesh()).append(builder(), offset=(x, 0, z), yaw=yaw)
             if collider:
                 loose.append({"name": "%s %d" % (kind.title(), len(loose) + 1), "position": r3((x, 0, z)), "rotation": [0, yaw, 0],
                               "components": [{"type": "BoxCollider", "center": r3((0, collider[1] / 2, 0)), "size": r3(collider)}]})
-    children.append({"name": "YardProps", "children": tiled_parts(w, merged, "yard_props", "props_atlas") + loose})
+    children.append({"name": "YardProps", "children": tiled_parts(w, tile_props, "yard_props", "props_atlas") + loose})
     for plan in L.LIGHTS:
         if plan[1] is None:
             children.append(light_object(w, plan[0], plan[2], plan[3], plan[4], *plan[5:]))
