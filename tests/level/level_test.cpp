@@ -4,7 +4,8 @@
 // entry node has its trigger, every object the dialogue calls starts on or off as written, the
 // objectives, enemy spots and notices are the document's, and every interactable shows its prompt
 // without overlapping another (the player would stand in two and interact with neither). Rooms
-// seen through an opening are never skipped by the renderer; rooms behind walls are.
+// seen through an opening are never skipped by the renderer; rooms behind walls are, and so is the
+// yard behind the house seen from before it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -313,6 +314,12 @@ const Sight kSights[] = {
     {"Road", "Level/House/Ground/DiningRoom/Furniture", true, "through the dining room's front window"},
     {"AtChildRoom", "Level/House/Upper/MasterBedroom/Furniture", false, "behind the wall between the bedrooms"},
     {"AtStudy", "Level/House/Upper/MasterBedroom/Furniture", false, "above the study's ceiling"},
+    // The house's front hides the yard behind it from the front yard, but for what shows through it
+    // and past its sides.
+    {"FrontPorch", "Level/Yard/Paths/Tile 4.3", true, "through the open front and back doors"},
+    {"PlayerStart", "Level/Yard/Ground/Ground 4.5", true, "past the house's east corner"},
+    {"PlayerStart", "Level/Yard/YardProps/Tile 3.3", true, "the bushes before the house"},
+    {"FrontPorch", "Level/Yard/Ground/Ground 6.2", false, "behind the house's front wall"},
 };
 
 TEST_F(LevelScene, RoomsSeenThroughOpeningsAreDrawnAndRoomsBehindWallsAreNot) {

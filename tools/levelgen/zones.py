@@ -12,6 +12,7 @@ import math
 STAGED = 1 << 0   # renderers the level does not place keep the default mask, 1
 OUTSIDE = 1 << 1  # the yard
 FACADES = 1 << 31 # the buildings' outer walls and roofs: they face away from every lamp inside
+FRONT_YARD = 1 << 30  # seen from the yard before the house's front (for visibility only; no lamp uses it)
 
 
 def _distance_to_box(p, lo, hi):
@@ -43,7 +44,7 @@ class Zones:
         key = (room.building["name"], room.name)
         if key not in self._bits:
             index = 2 + len(self._bits)
-            if index > 30:
+            if index > 29:
                 raise ValueError("more rooms than light layers: %s" % (key,))
             self._bits[key] = 1 << index
         return self._bits[key]
