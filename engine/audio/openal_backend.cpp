@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -15,6 +16,9 @@ namespace unseen {
 namespace {
 
 Vec3 ToAL(Vec3 v) { return {v.x, v.y, -v.z}; }
+
+// The content path, or the file while the clip is still loading (the store names it afterwards).
+const std::string& ClipName(const AudioClip& clip) { return clip.path().empty() ? clip.file() : clip.path(); }
 
 }  // namespace
 
@@ -102,7 +106,8 @@ std::string OpenALBackend::deviceName() const {
     return n ? n : "";
 }
 
-unsigned OpenALBackend::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
+unsigned OpenALBackend::bufferFor(const std::shared_ptr<const AudioClip>& clip, std::string& error, bool& undecodable) {
+    undecodable = false;
     auto it = uploads_.find(clip.get());
     if (it != uploads_.end()) {
         if (!it->second.clip.expired()) return it->second.buffer;
@@ -119,19 +124,38 @@ unsigned OpenALBackend::bufferFor(const std::shared_ptr<const AudioClip>& clip) 
             ++u;
         }
     }
+    std::vector<int16_t> decoded;  // freed on return: OpenAL keeps its own copy
+    std::span<const int16_t> pcm = clip->Pcm(decoded, error);
+    if (pcm.empty()) {
+        undecodable = true;
+        return 0;
+    }
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     const ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(buffer, format, clip->samples().data(), ALsizei(clip->samples().size() * sizeof(int16_t)),
-                 clip->sampleRate());
+    alBufferData(buffer, format, pcm.data(), ALsizei(pcm.size_bytes()), clip->sampleRate());
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
-        Log::Error("Sound: cannot upload clip " + clip->path());
+        error = "OpenAL refused the sound";
         return 0;
     }
     uploads_[clip.get()] = Upload{clip, buffer};
     return buffer;
+}
+
+bool OpenALBackend::Prepare(const std::shared_ptr<const AudioClip>& clip, std::string& error) {
+    if (!clip || clip->empty() || !makeCurrent()) return true;  // nothing to take; Start says no later
+    std::string why;
+    bool undecodable = false;
+    if (bufferFor(clip, why, undecodable)) return true;
+    if (undecodable) {
+        error = why;
+        return false;
+    }
+    // The clip itself is sound: it loads, and Start tries the upload again.
+    Log::Error("Sound: cannot upload clip " + ClipName(*clip) + ": " + why);
+    return true;
 }
 
 void OpenALBackend::apply(int slot, const VoiceParams& p, bool force) {
@@ -171,8 +195,11 @@ VoiceId OpenALBackend::Start(const std::shared_ptr<const AudioClip>& clip, const
         warnedFull_ = true;
         return 0;
     }
-    unsigned buffer = bufferFor(clip);
+    std::string error;
+    bool undecodable = false;
+    unsigned buffer = bufferFor(clip, error, undecodable);
     if (!buffer) {
+        Log::Error("Sound: cannot upload clip " + ClipName(*clip) + ": " + error);
         slots_.Release(slot);
         return 0;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Sound through OpenAL Soft: one device and context, a fixed pool of sources, one buffer per clip
-// uploaded on first use. Coordinates are flipped on Z on the way in (OpenAL is right-handed, the
+// uploaded as the clip loads (or on first use, for a clip loaded before this output existed); the
+// PCM decoded for the upload is dropped once OpenAL has its copy. Coordinates are flipped on Z on the way in (OpenAL is right-handed, the
 // game's +Z is forward).
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@ public:
     ~OpenALBackend() override;
 
     const char* name() const override { return loopback_ ? "openal-loopback" : "openal"; }
+    bool Prepare(const std::shared_ptr<const AudioClip>& clip, std::string& error) override;
     VoiceId Start(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params, float offsetSeconds) override;
     void Stop(VoiceId voice) override;
     void SetPaused(VoiceId voice, bool paused) override;
@@ -46,7 +48,9 @@ public:
 private:
     OpenALBackend(ALCdevice* device, ALCcontext* context, bool loopback);
     bool makeCurrent() const;
-    unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
+    // The clip's buffer, uploading it first when needed; 0 with `error` set when that fails, and
+    // `undecodable` when the clip's file is at fault rather than OpenAL.
+    unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip, std::string& error, bool& undecodable);
     // Sends what differs from the last values sent to the slot's source (all of it when `force`).
     void apply(int slot, const VoiceParams& params, bool force);
     void release(int slot);

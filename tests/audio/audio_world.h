@@ -29,7 +29,7 @@ public:
     explicit AudioWorld(std::unique_ptr<AudioBackend> backend, std::string contentRoot = {})
         : assets(std::move(contentRoot)), system(std::move(backend), std::make_shared<AudioMixer>()), world(registry, assets) {
         RegisterAudioTypes(registry);
-        RegisterAudioLoaders(assets, system.sharedMixer());
+        RegisterAudioLoaders(assets, system);
         system.Attach(world);
     }
 

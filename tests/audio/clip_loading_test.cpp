@@ -30,8 +30,11 @@ TEST(AudioClipLoading, GameSoundsDecodeWithTheirLengths) {
         EXPECT_NEAR(clip->length(), s.seconds, 0.002f) << s.file;
         EXPECT_EQ(clip->channels(), 1) << s.file;
         EXPECT_EQ(clip->sampleRate(), 22050) << s.file;
+        std::vector<int16_t> decoded;
+        auto pcm = clip->Pcm(decoded, error);
+        EXPECT_EQ(int64_t(pcm.size()), clip->frames()) << s.file << ": the decoded sound is as long as the header said";
         int peak = 0;
-        for (int16_t v : clip->samples()) peak = std::max(peak, std::abs(int(v)));
+        for (int16_t v : pcm) peak = std::max(peak, std::abs(int(v)));
         EXPECT_GT(peak, 1000) << s.file << " is silent";
     }
 }
@@ -79,7 +82,9 @@ TEST(AudioClipLoading, WavSampleFormatsBecomeSixteenBit) {
         ASSERT_NE(clip, nullptr) << c.name << ": " << error;
         EXPECT_EQ(clip->channels(), c.channels) << c.name;
         EXPECT_EQ(clip->sampleRate(), c.rate) << c.name;
-        EXPECT_EQ(clip->samples(), c.expected) << c.name;
+        std::vector<int16_t> unused;
+        auto pcm = clip->Pcm(unused, error);
+        EXPECT_EQ(std::vector<int16_t>(pcm.begin(), pcm.end()), c.expected) << c.name;
         EXPECT_FLOAT_EQ(clip->length(), float(c.expected.size() / c.channels) / c.rate) << c.name;
     }
 }
