@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "engine/audio/openal_backend.h"
 #include "engine/core/log.h"
 #include "tests/audio/audio_world.h"
+#include "tests/support/temp_dir.h"
 
 namespace unseen::test {
 namespace {
@@ -21,10 +23,18 @@ protected:
 
     void SetUp() override {
         std::string error;
+        if (!Open(error)) GTEST_SKIP() << "OpenAL loopback device unavailable: " << error;
+    }
+
+    // A fresh world on a fresh loopback device (the old one closed first, as a device change would).
+    bool Open(std::string& error, std::string contentRoot = {}) {
+        audio.reset();
+        output = nullptr;
         auto loopback = OpenALBackend::OpenLoopback(kRate, error);
-        if (!loopback) GTEST_SKIP() << "OpenAL loopback device unavailable: " << error;
+        if (!loopback) return false;
         output = loopback.get();
-        audio = std::make_unique<AudioWorld>(std::move(loopback));
+        audio = std::make_unique<AudioWorld>(std::move(loopback), std::move(contentRoot));
+        return true;
     }
 
     struct Level {
@@ -137,6 +147,82 @@ TEST_F(OpenALOutput, PositionedSourceIsHeardFromItsSide) {
     audio->world.Tick(0.01f);
     Listen(0.05f);
     EXPECT_NEAR(Listen(0.2f).both() / right.both(), 0.3, 0.02);
+}
+
+// ---- clips read from files: OpenAL holds the only copy of their sound ----
+
+TEST_F(OpenALOutput, FileClipIsTakenAsItLoadsAndPlaysWithItsFileGone) {
+    TempDir dir;
+    dir.write("sounds/tone.wav", SineWav(1.0f));
+    std::string error;
+    ASSERT_TRUE(Open(error, dir.path())) << error;
+    auto clip = audio->assets.Load<AudioClip>("sounds/tone.wav", error);
+    ASSERT_NE(clip, nullptr) << error;
+    std::filesystem::remove(dir.file("sounds/tone.wav"));
+    EXPECT_NEAR(clip->length(), 1.0f, 1e-4f);
+    AudioSource* source = audio->AddSource("Radio", clip);
+    source->Play();
+    Listen(0.05f);
+    EXPECT_GT(Listen(0.2f).both(), 0.01) << "the sound was taken before the file went";
+    Listen(0.8f);
+    EXPECT_FALSE(source->isPlaying()) << "it ends at the length its header gave";
+}
+
+TEST_F(OpenALOutput, ClipLoadedBeforeTheOutputPlaysAndPlaysAgainOnTheNextOutput) {
+    TempDir dir;
+    dir.write("sounds/tone.wav", SineWav(1.0f));
+    AssetStore early(dir.path());
+    RegisterAudioLoaders(early, std::make_shared<AudioMixer>());  // no output to hand clips to
+    std::string error;
+    auto clip = early.Load<AudioClip>("sounds/tone.wav", error);
+    ASSERT_NE(clip, nullptr) << error;
+    for (int device = 0; device < 2; ++device) {
+        if (device > 0) {
+            ASSERT_TRUE(Open(error)) << error;
+        }
+        AudioSource* source = audio->AddSource("Radio", clip);
+        source->Play();
+        Listen(0.05f);
+        EXPECT_GT(Listen(0.2f).both(), 0.01) << "device " << device << " decodes the clip on its first play";
+    }
+}
+
+struct ChangedFile {
+    const char* name;
+    std::string bytes;  // empty: the file is gone
+    const char* why;
+};
+
+// A clip decoded on its first play whose file changed since it loaded: silence and one error line,
+// never the wrong sound.
+TEST_F(OpenALOutput, ClipWhoseFileChangedBeforeItsFirstPlayIsSilentWithOneLine) {
+    const ChangedFile cases[] = {
+        {"gone", "", "cannot open"},
+        {"not a sound any more", "scribbled over", "not a RIFF WAVE"},
+        {"stereo now", SineWav(1.0f, 441, 2), "changed since it was loaded"},
+        {"another rate now", SineWav(1.0f, 441, 1, 44100), "changed since it was loaded"},
+    };
+    for (const ChangedFile& c : cases) {
+        TempDir dir;
+        dir.write("sounds/tone.wav", SineWav(1.0f));
+        AssetStore early(dir.path());
+        RegisterAudioLoaders(early, std::make_shared<AudioMixer>());
+        std::string error;
+        auto clip = early.Load<AudioClip>("sounds/tone.wav", error);
+        ASSERT_NE(clip, nullptr) << error;
+        if (c.bytes.empty()) std::filesystem::remove(dir.file("sounds/tone.wav"));
+        else dir.write("sounds/tone.wav", c.bytes);
+
+        LogCapture log;
+        AudioSource* source = audio->AddSource("Radio", clip);
+        source->Play();
+        EXPECT_FALSE(source->isPlaying()) << c.name;
+        EXPECT_LT(Listen(0.1f).both(), 1e-4) << c.name;
+        EXPECT_EQ(log.count(LogLevel::Error), 1) << c.name;
+        EXPECT_TRUE(log.contains(LogLevel::Error, "sounds/tone.wav")) << c.name;
+        EXPECT_TRUE(log.contains(LogLevel::Error, c.why)) << c.name;
+        audio->world.Tick(0.01f);
+    }
 }
 
 // The default device (OpenAL Soft's null driver here) and the fallback when there is none.
