@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,10 @@ namespace unseen {
 namespace {
 
 Vec3 ToAL(Vec3 v) { return {v.x, v.y, -v.z}; }
+
+// The game uses no effects (reverb and the like): without auxiliary sends OpenAL Soft's context is
+// 0.8 MB smaller (its voices are allocated up front, with room for every send).
+constexpr ALCint kNoEffectSends[] = {ALC_MAX_AUXILIARY_SENDS, 0};
 
 // The content path, or the file while the clip is still loading (the store names it afterwards).
 const std::string& ClipName(const AudioClip& clip) { return clip.path().empty() ? clip.file() : clip.path(); }
@@ -48,7 +53,8 @@ std::unique_ptr<OpenALBackend> OpenALBackend::Open(const std::string& deviceName
         error = deviceName.empty() ? "no sound device" : "no sound device named '" + deviceName + "'";
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    const ALCint attributes[] = {kNoEffectSends[0], kNoEffectSends[1], 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context) {
         error = "the sound device refused a context";
         alcCloseDevice(device);
@@ -72,6 +78,7 @@ std::unique_ptr<OpenALBackend> OpenALBackend::OpenLoopback(int sampleRate, std::
                                  ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY,            sampleRate,
                                  ALC_HRTF_SOFT,            ALC_FALSE,
+                                 kNoEffectSends[0],        kNoEffectSends[1],
                                  0};
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context) {
