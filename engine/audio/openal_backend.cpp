@@ -94,6 +94,7 @@ OpenALBackend::~OpenALBackend() {
     for (int i = 0; i < sourceCount_; ++i) {
         alSourceStop(sources_[i]);
         alSourcei(sources_[i], AL_BUFFER, 0);
+        streams_[i].Close();
     }
     alDeleteSources(sourceCount_, sources_);
     for (auto& [clip, upload] : uploads_) alDeleteBuffers(1, &upload.buffer);
@@ -153,6 +154,7 @@ unsigned OpenALBackend::bufferFor(const std::shared_ptr<const AudioClip>& clip, 
 
 bool OpenALBackend::Prepare(const std::shared_ptr<const AudioClip>& clip, std::string& error) {
     if (!clip || clip->empty() || !makeCurrent()) return true;  // nothing to take; Start says no later
+    if (OpenALStream::Streams(*clip)) return true;              // read from its file as it plays
     std::string why;
     bool undecodable = false;
     if (bufferFor(clip, why, undecodable)) return true;
@@ -170,7 +172,12 @@ void OpenALBackend::apply(int slot, const VoiceParams& p, bool force) {
     VoiceParams& was = sent_[slot];
     if (force || p.gain != was.gain) alSourcef(source, AL_GAIN, std::max(p.gain, 0.0f));
     if (force || p.pitch != was.pitch) alSourcef(source, AL_PITCH, std::clamp(p.pitch, 0.01f, 3.0f));
-    if (force || p.loop != was.loop) alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    if (streams_[slot].open()) {
+        streams_[slot].loop = p.loop;  // a looping queue would replay its chunks, not the clip
+        if (force) alSourcei(source, AL_LOOPING, AL_FALSE);
+    } else if (force || p.loop != was.loop) {
+        alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    }
     if (p.spatial) {
         if (force || !was.spatial) {
             alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
@@ -202,7 +209,22 @@ VoiceId OpenALBackend::Start(const std::shared_ptr<const AudioClip>& clip, const
         warnedFull_ = true;
         return 0;
     }
+    unsigned source = sources_[slot];
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
     std::string error;
+    if (OpenALStream::Streams(*clip)) {
+        streams_[slot].loop = params.loop;
+        const float start = offsetSeconds > 0 && offsetSeconds < clip->length() ? offsetSeconds : 0.0f;
+        if (!streams_[slot].Open(*clip, source, int64_t(start * clip->sampleRate()), streamScratch_, error)) {
+            Log::Error("Sound: cannot play clip " + ClipName(*clip) + ": " + error);
+            slots_.Release(slot);
+            return 0;
+        }
+        apply(slot, params, /*force*/ true);
+        alSourcePlay(source);
+        return slots_.IdOf(slot);
+    }
     bool undecodable = false;
     unsigned buffer = bufferFor(clip, error, undecodable);
     if (!buffer) {
@@ -210,8 +232,6 @@ VoiceId OpenALBackend::Start(const std::shared_ptr<const AudioClip>& clip, const
         slots_.Release(slot);
         return 0;
     }
-    unsigned source = sources_[slot];
-    alSourceStop(source);
     alSourcei(source, AL_BUFFER, ALint(buffer));
     apply(slot, params, /*force*/ true);
     if (offsetSeconds > 0 && offsetSeconds < clip->length()) alSourcef(source, AL_SEC_OFFSET, offsetSeconds);
@@ -222,6 +242,7 @@ VoiceId OpenALBackend::Start(const std::shared_ptr<const AudioClip>& clip, const
 void OpenALBackend::release(int slot) {
     alSourceStop(sources_[slot]);
     alSourcei(sources_[slot], AL_BUFFER, 0);
+    streams_[slot].Close();
     slots_.Release(slot);
     warnedFull_ = false;
 }
@@ -250,12 +271,15 @@ bool OpenALBackend::IsPlaying(VoiceId voice) const {
     if (slot < 0 || !makeCurrent()) return false;
     ALint state = 0;
     alGetSourcei(sources_[slot], AL_SOURCE_STATE, &state);
+    // A stream starved by a stall is still playing: the next Advance queues more and plays on.
+    if (state == AL_STOPPED && streams_[slot].open()) return !streams_[slot].finished(sources_[slot]);
     return state == AL_PLAYING;
 }
 
 float OpenALBackend::Time(VoiceId voice) const {
     int slot = slots_.SlotOf(voice);
     if (slot < 0 || !makeCurrent()) return 0;
+    if (streams_[slot].open()) return streams_[slot].time(sources_[slot]);
     ALfloat seconds = 0;
     alGetSourcef(sources_[slot], AL_SEC_OFFSET, &seconds);
     return seconds;
@@ -264,6 +288,10 @@ float OpenALBackend::Time(VoiceId voice) const {
 void OpenALBackend::Seek(VoiceId voice, float seconds) {
     int slot = slots_.SlotOf(voice);
     if (slot < 0 || !makeCurrent() || !std::isfinite(seconds)) return;
+    if (streams_[slot].open()) {
+        streams_[slot].SeekSeconds(sources_[slot], std::max(seconds, 0.0f), streamScratch_);
+        return;
+    }
     alSourcef(sources_[slot], AL_SEC_OFFSET, std::max(seconds, 0.0f));
 }
 
@@ -289,6 +317,11 @@ void OpenALBackend::Advance(float) {
     if (!makeCurrent()) return;
     for (int slot = 0; slot < sourceCount_; ++slot) {
         if (!slots_.busy(slot)) continue;
+        if (OpenALStream& stream = streams_[slot]; stream.open()) {
+            stream.Refill(sources_[slot], streamScratch_);
+            if (stream.finished(sources_[slot])) release(slot);
+            continue;
+        }
         ALint state = 0;
         alGetSourcei(sources_[slot], AL_SOURCE_STATE, &state);
         if (state == AL_STOPPED) release(slot);

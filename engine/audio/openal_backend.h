@@ -1,13 +1,16 @@
 #pragma once
 // Sound through OpenAL Soft: one device and context, a fixed pool of sources, one buffer per clip
 // uploaded as the clip loads (or on first use, for a clip loaded before this output existed); the
-// PCM decoded for the upload is dropped once OpenAL has its copy. Coordinates are flipped on Z on the way in (OpenAL is right-handed, the
+// PCM decoded for the upload is dropped once OpenAL has its copy. Long Ogg clips (music, ambience
+// loops) are not uploaded but streamed from their file while they play (openal_stream.h). Coordinates are flipped on Z on the way in (OpenAL is right-handed, the
 // game's +Z is forward).
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/openal_stream.h"
 #include "engine/audio/voice_slots.h"
 
 typedef struct ALCdevice_struct ALCdevice;
@@ -67,6 +70,8 @@ private:
     unsigned sources_[kVoices] = {};
     VoiceParams sent_[kVoices];
     int sourceCount_ = 0;
+    OpenALStream streams_[kVoices];  // open while the slot plays a streamed clip
+    std::vector<int16_t> streamScratch_ = std::vector<int16_t>(size_t(OpenALStream::kChunkFrames) * 2);
     std::unordered_map<const AudioClip*, Upload> uploads_;
     bool warnedFull_ = false;
     void (*renderSamples_)(ALCdevice*, void*, int) = nullptr;  // alcRenderSamplesSOFT, loopback only

@@ -225,6 +225,91 @@ TEST_F(OpenALOutput, ClipWhoseFileChangedBeforeItsFirstPlayIsSilentWithOneLine) 
     }
 }
 
+// ---- long clips streamed from their file ----
+
+class OpenALStreaming : public OpenALOutput {
+protected:
+    void SetUp() override {
+        OpenALOutput::SetUp();
+        if (IsSkipped()) return;
+        std::string error;
+        ASSERT_TRUE(Open(error, UNSEEN_TEST_CONTENT_DIR)) << error;
+        music = audio->assets.Load<AudioClip>("sounds/chase.ogg", error);  // 8 s: streamed
+        ASSERT_NE(music, nullptr) << error;
+        auto pcm = music->Pcm(reference, error);
+        ASSERT_EQ(int64_t(pcm.size()), music->frames()) << error;
+    }
+
+    // Plays on as the game would, a frame's worth of mixing between ticks; the left channel.
+    std::vector<float> PlayFrames(float seconds, float frame = 1.0f / 60) {
+        std::vector<float> left;
+        for (float t = 0; t < seconds; t += frame) {
+            audio->world.Tick(frame);
+            const int frames = int(frame * kRate);
+            buffer.resize(size_t(frames) * 2);
+            output->RenderSamples(buffer.data(), frames);
+            for (int i = 0; i < frames; ++i) left.push_back(buffer[2 * i]);
+        }
+        return left;
+    }
+
+    // How far `heard` strays from the clip played from `firstFrame` (wrapping round), after the
+    // best single gain: RMS of the difference over RMS of the sound.
+    double Mismatch(const std::vector<float>& heard, size_t skip, int64_t firstFrame) const {
+        double cross = 0, power = 0;
+        auto ref = [&](size_t i) { return reference[size_t((firstFrame + int64_t(i)) % music->frames())] / 32768.0; };
+        for (size_t i = skip; i < heard.size(); ++i) cross += heard[i] * ref(i), power += ref(i) * ref(i);
+        const double gain = cross / power;
+        double error = 0, signal = 0;
+        for (size_t i = skip; i < heard.size(); ++i) {
+            error += (heard[i] - gain * ref(i)) * (heard[i] - gain * ref(i));
+            signal += heard[i] * heard[i];
+        }
+        return std::sqrt(error / signal);
+    }
+
+    std::shared_ptr<AudioClip> music;
+    std::vector<int16_t> reference;
+};
+
+TEST_F(OpenALStreaming, LoopIsHeardSampleForSampleAcrossChunksAndTheSeam) {
+    AudioSource* source = audio->AddSource("Music", music);
+    source->loop = true;
+    source->Play();
+    std::vector<float> heard = PlayFrames(9.0f);  // past the end of the 8 s clip
+    EXPECT_LT(Mismatch(heard, 2048, 0), 0.02) << "a lost, repeated or misplaced chunk shows here";
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 9.0f - music->length(), 0.05f) << "the clock wrapped round at the seam";
+}
+
+TEST_F(OpenALStreaming, OneShotEndsAtItsLengthAndSeekPlaysFromThere) {
+    AudioSource* source = audio->AddSource("Music", music);
+    source->Play();
+    PlayFrames(1.0f);
+    source->setTime(6.0f);
+    EXPECT_NEAR(source->time(), 6.0f, 0.02f);
+    std::vector<float> heard = PlayFrames(1.5f);
+    EXPECT_LT(Mismatch(heard, 2048, int64_t(6.0f * music->sampleRate())), 0.02);
+    EXPECT_TRUE(source->isPlaying());
+    PlayFrames(0.6f);
+    EXPECT_FALSE(source->isPlaying()) << "it ended 2 s after the seek";
+    EXPECT_LT(Listen(0.1f).both(), 1e-4);
+}
+
+TEST_F(OpenALStreaming, StallLongerThanTheQueuePlaysOnAfterIt) {
+    AudioSource* source = audio->AddSource("Music", music);
+    source->loop = true;
+    source->Play();
+    PlayFrames(0.5f);
+    Listen(2.5f);  // no frame for 2.5 s: the queue runs dry
+    EXPECT_TRUE(source->isPlaying()) << "a starved stream is not an ended one";
+    PlayFrames(0.1f);
+    EXPECT_GT(Listen(0.1f).both(), 0.01) << "the sound came back";
+    EXPECT_TRUE(source->isPlaying());
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+}
+
 // The default device (OpenAL Soft's null driver here) and the fallback when there is none.
 TEST(AudioOutputChoice, MissingDeviceFallsBackToSilentOutputWithOneWarning) {
     setenv("ALSOFT_DRIVERS", "null", 1);
