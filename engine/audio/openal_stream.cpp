@@ -44,7 +44,7 @@ bool OpenALStream::Open(const AudioClip& clip, unsigned source, int64_t startFra
     decodeAt_ = queueStart_ = std::clamp<int64_t>(startFrame, 0, frames_ - 1);
     if (decodeAt_ > 0) ov_pcm_seek(&file_, decodeAt_);
     drained_ = false;
-    queueAll(source, scratch);
+    queueFirst(source, scratch);
     return true;
 }
 
@@ -88,11 +88,9 @@ bool OpenALStream::fill(unsigned source, int index, std::span<int16_t> scratch) 
     return true;
 }
 
-void OpenALStream::queueAll(unsigned source, std::span<int16_t> scratch) {
-    for (int i = 0; i < kBuffers; ++i) {
-        queuedFrames_[i] = 0;
-        if (!fill(source, i, scratch)) break;
-    }
+void OpenALStream::queueFirst(unsigned source, std::span<int16_t> scratch) {
+    for (int i = 0; i < kBuffers; ++i) queuedFrames_[i] = 0;
+    fill(source, 0, scratch);
 }
 
 void OpenALStream::Refill(unsigned source, std::span<int16_t> scratch) {
@@ -107,6 +105,14 @@ void OpenALStream::Refill(unsigned source, std::span<int16_t> scratch) {
         queueStart_ = (queueStart_ + queuedFrames_[index]) % frames_;
         queuedFrames_[index] = 0;
         fill(source, index, scratch);
+    }
+    // The queue grows to its full length a chunk a frame after the start (or a seek), which so
+    // decodes one chunk instead of all of them.
+    for (int i = 0; i < kBuffers && !drained_; ++i) {
+        if (queuedFrames_[i] == 0) {
+            fill(source, i, scratch);
+            break;
+        }
     }
     // Starved (a stall longer than the queue): play on from where the sound stopped.
     ALint state = 0, queued = 0;
@@ -126,7 +132,7 @@ void OpenALStream::SeekSeconds(unsigned source, float seconds, std::span<int16_t
     decodeAt_ = queueStart_ = frame;
     ov_pcm_seek(&file_, decodeAt_);
     drained_ = false;
-    queueAll(source, scratch);
+    queueFirst(source, scratch);
     if (state == AL_PLAYING || state == AL_PAUSED) alSourcePlay(source);
     if (state == AL_PAUSED) alSourcePause(source);
 }

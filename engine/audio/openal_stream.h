@@ -48,7 +48,8 @@ public:
 private:
     // Decodes up to a chunk into `buffer` and queues it; false when the file has no more sound.
     bool fill(unsigned source, int index, std::span<int16_t> scratch);
-    void queueAll(unsigned source, std::span<int16_t> scratch);
+    // Empties the queue's books and queues the first chunk (the rest follow, a chunk a frame).
+    void queueFirst(unsigned source, std::span<int16_t> scratch);
 
     OggVorbis_File file_{};
     bool open_ = false;
