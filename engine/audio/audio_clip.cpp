@@ -201,12 +201,12 @@ AudioClip::AudioClip(std::vector<int16_t> samples, int channels, int sampleRate)
       frames_(channels > 0 ? int64_t(samples_.size()) / channels : 0) {}
 
 AudioClip::AudioClip(std::string file, int channels, int sampleRate, int64_t frames)
-    : file_(std::move(file)), channels_(channels), sampleRate_(sampleRate), frames_(frames) {}
+    : file_(std::move(file)), channels_(channels), sampleRate_(sampleRate), frames_(frames), oggFile_(EndsWith(file_, ".ogg")) {}
 
 std::span<const int16_t> AudioClip::Pcm(std::vector<int16_t>& scratch, std::string& error) const {
     if (file_.empty()) return samples_;
     Header header;
-    const bool decoded = EndsWith(file_, ".ogg") ? DecodeOgg(file_, header, scratch, error)
+    const bool decoded = oggFile_ ? DecodeOgg(file_, header, scratch, error)
                                                  : DecodeWavFile(file_, header, scratch, error);
     if (!decoded) return {};
     if (header.channels != channels_ || header.rate != sampleRate_) {

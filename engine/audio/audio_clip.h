@@ -29,6 +29,8 @@ public:
     bool empty() const { return frames_ == 0; }
     // The file the PCM is decoded from; empty for a clip made in memory.
     const std::string& file() const { return file_; }
+    // The file is Ogg Vorbis (which OpenAL can stream from it).
+    bool oggFile() const { return oggFile_; }
 
     // The PCM for an output to take: the held samples, or the file decoded into `scratch` (the
     // caller drops it once the output has the sound). Empty with `error` naming the file when the
@@ -41,6 +43,7 @@ private:
     int channels_ = 0;
     int sampleRate_ = 0;
     int64_t frames_ = 0;
+    bool oggFile_ = false;
 };
 
 // Reads the header of a .wav (PCM 8/16/24/32-bit or 32-bit float) or .ogg (Vorbis) file; the PCM

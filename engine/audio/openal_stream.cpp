@@ -3,24 +3,13 @@
 #include <AL/al.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/audio/audio_clip.h"
 
 namespace unseen {
-namespace {
-
-bool EndsWithOgg(const std::string& s) {
-    if (s.size() < 4) return false;
-    std::string tail = s.substr(s.size() - 4);
-    for (char& c : tail) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return tail == ".ogg";
-}
-
-}  // namespace
 
 bool OpenALStream::Streams(const AudioClip& clip) {
-    return !clip.file().empty() && EndsWithOgg(clip.file()) && clip.length() >= kStreamFromSeconds;
+    return clip.oggFile() && clip.length() >= kStreamFromSeconds;
 }
 
 bool OpenALStream::Open(const AudioClip& clip, unsigned source, int64_t startFrame, std::span<int16_t> scratch,
