@@ -95,8 +95,8 @@ void OpenALStream::Refill(unsigned source, std::span<int16_t> scratch) {
         queuedFrames_[index] = 0;
         fill(source, index, scratch);
     }
-    // The queue grows to its full length a chunk a frame after the start (or a seek), which so
-    // decodes one chunk instead of all of them.
+    // After a start or a seek the queue grows to its full length a chunk a frame, so the start
+    // decodes one chunk, not four.
     for (int i = 0; i < kBuffers && !drained_; ++i) {
         if (queuedFrames_[i] == 0) {
             fill(source, i, scratch);
