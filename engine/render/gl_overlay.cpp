@@ -34,7 +34,7 @@ bool GlOverlay::Init(std::string& error) {
                              std::string("#define GRADED 1\n") + shaders::kGradeFunctions + shaders::kQuadFragment, error))
         return false;
     const uint8_t px[4] = {255, 255, 255, 255};
-    white_ = GlResources::UploadRgba(1, 1, px, false);
+    white_ = GlResources::UploadRgba(1, 1, px);
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -51,7 +51,7 @@ bool GlOverlay::Init(std::string& error) {
 
 TextureId GlOverlay::CreateTexture(int width, int height, const uint8_t* rgba) {
     if (width <= 0 || height <= 0) return 0;
-    return GlResources::UploadRgba(width, height, rgba, false);
+    return GlResources::UploadRgba(width, height, rgba);
 }
 
 void GlOverlay::UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) {
