@@ -348,6 +348,16 @@ TEST_F(GlRenderTest, OverlayQuadsAndScreenshotsUseTopLeftPixels) {
     EXPECT_LT(next.px(10, 10)[0], 20);
 }
 
+// The world canvas's program is linked on its first draw, not at start; that draw must show.
+TEST_F(GlRenderTest, AWorldQuadDrawsOnItsFirstFrame) {
+    settings_->fogMode = FogMode::Off;
+    renderer_->overlay().AddWorldQuad(WorldQuad{Mat4::TRS({0, 1, 3}, Quat{}, {4, 4, 1}), {1, 0, 0, 1}});
+    Image img = Render();
+    const uint8_t* p = img.px(kW / 2, kH / 2);
+    EXPECT_GT(p[0], 200);
+    EXPECT_LT(p[1], 30);
+}
+
 TEST_F(GlRenderTest, GlassBlendsItsColourAndLeavesTheFrameOpaque) {
     // Pale glass in front of a dark wall, both past the fog's start: the pane tints what is behind
     // it, is fogged like it, and the frame (a window's pixels, a screenshot) keeps alpha 1.
