@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_module.h"
 #include "engine/audio/audio_source.h"
@@ -77,6 +78,73 @@ void BM_AudioFrameOpenAL(benchmark::State& state) {
     RunFrames(state, std::move(loopback));
 }
 BENCHMARK(BM_AudioFrameOpenAL);
+
+// Two long loops streamed from their Ogg files (the level's music and ambience): the frame's share
+// is the refill, a chunk decoded per stream every 22 frames or so. The mix runs between frames,
+// outside the timing, so OpenAL uses up the queued sound as a device would.
+struct StreamedLoops {
+    TypeRegistry registry;
+    AssetStore assets{UNSEEN_TEST_CONTENT_DIR};
+    std::unique_ptr<AudioSystem> system;
+    std::unique_ptr<World> world;
+    OpenALBackend* output = nullptr;
+    std::vector<AudioSource*> sources;
+
+    bool Open(std::string& error) {
+        auto loopback = OpenALBackend::OpenLoopback(44100, error);
+        if (!loopback) return false;
+        output = loopback.get();
+        system = std::make_unique<AudioSystem>(std::move(loopback), std::make_shared<AudioMixer>());
+        world = std::make_unique<World>(registry, assets);
+        RegisterAudioTypes(registry);
+        RegisterAudioLoaders(assets, *system);
+        system->Attach(*world);
+        for (const char* file : {"sounds/chase.ogg", "sounds/ambience.ogg"}) {
+            auto* s = static_cast<AudioSource*>(world->CreateObject("Speaker")->AttachComponent(std::make_unique<AudioSource>()));
+            s->clip = assets.Load<AudioClip>(file, error);
+            if (!s->clip) return false;
+            s->loop = true;
+            sources.push_back(s);
+        }
+        return true;
+    }
+    ~StreamedLoops() {
+        if (world) world->DestroyAllObjects();
+    }
+};
+
+void BM_AudioFrameOpenALStreams(benchmark::State& state) {
+    StreamedLoops loops;
+    std::string error;
+    if (!loops.Open(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (AudioSource* s : loops.sources) s->Play();
+    std::vector<float> mix(735 * 2);
+    bench::RunFramesCountingAllocationsBetween(
+        state, [&] { loops.output->RenderSamples(mix.data(), 735); },
+        [&] { loops.system->OnFrame(FramePhase::Input, *loops.world); });
+    state.counters["streams"] = 2;
+}
+BENCHMARK(BM_AudioFrameOpenALStreams)->Iterations(2000);
+
+// Play on a streamed clip: opening its file and decoding the first 1.5 s into the queue.
+void BM_AudioStreamStart(benchmark::State& state) {
+    StreamedLoops loops;
+    std::string error;
+    if (!loops.Open(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        loops.sources[0]->Play();
+        state.PauseTiming();
+        loops.sources[0]->Stop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AudioStreamStart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace unseen

@@ -4,6 +4,7 @@
 // keeps the same playing state in real time (headless runs, tests, no sound device).
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/core/math.h"
 
@@ -34,6 +35,11 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     virtual const char* name() const = 0;
+
+    // A clip has just loaded: an output that plays through a device decodes it and takes the sound
+    // now, so its first Start does not stall; the silent output needs only the length and keeps
+    // nothing. False with `error` set when the clip does not decode.
+    virtual bool Prepare(const std::shared_ptr<const AudioClip>& /*clip*/, std::string& /*error*/) { return true; }
 
     // Starts `clip` at `offsetSeconds`. Returns 0 when the clip is empty or every voice is busy.
     virtual VoiceId Start(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params,

@@ -24,9 +24,18 @@ std::unique_ptr<AudioBackend> MakeAudioBackend(bool headless, const std::string&
     return std::make_unique<NullAudioBackend>();
 }
 
-void RegisterAudioLoaders(AssetStore& assets, std::shared_ptr<AudioMixer> mixer) {
-    assets.RegisterLoader<AudioClip>(LoadAudioClip);
+void RegisterAudioLoaders(AssetStore& assets, std::shared_ptr<AudioMixer> mixer, std::weak_ptr<AudioBackend> output) {
+    assets.RegisterLoader<AudioClip>([output](const std::string& fullPath, std::string& error) -> std::shared_ptr<AudioClip> {
+        auto clip = LoadAudioClip(fullPath, error);
+        if (!clip) return nullptr;
+        if (auto out = output.lock(); out && !out->Prepare(clip, error)) return nullptr;
+        return clip;
+    });
     assets.RegisterLoader<AudioMixer>([mixer](const std::string&, std::string&) { return mixer; });
+}
+
+void RegisterAudioLoaders(AssetStore& assets, const AudioSystem& system) {
+    RegisterAudioLoaders(assets, system.sharedMixer(), system.weakBackend());
 }
 
 void StartOpeningAudio(ModuleContext& context) {
@@ -42,7 +51,7 @@ void InstallAudio(ModuleContext& context) {
     }
     if (!backend) backend = MakeAudioBackend(context.config.headless);
     auto* system = context.Keep(std::make_unique<AudioSystem>(std::move(backend), mixer));
-    RegisterAudioLoaders(context.world.assets(), mixer);
+    RegisterAudioLoaders(context.world.assets(), *system);
     system->Attach(context.world);
 }
 

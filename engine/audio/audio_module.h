@@ -11,6 +11,8 @@
 
 namespace unseen {
 
+class AudioSystem;
+
 // AudioSource and AudioListener.
 void RegisterAudioTypes(TypeRegistry& registry);
 
@@ -26,7 +28,11 @@ void InstallAudio(ModuleContext& context);
 // to the silent output with one warning.
 std::unique_ptr<AudioBackend> MakeAudioBackend(bool headless, const std::string& deviceName = {});
 
-// Loaders for AudioClip (a .ogg or .wav content path) and AudioMixer (any path gives `mixer`).
-void RegisterAudioLoaders(AssetStore& assets, std::shared_ptr<AudioMixer> mixer);
+// Loaders for AudioClip (a .ogg or .wav content path) and AudioMixer (any path gives `mixer`). Each
+// clip read is handed to `output` while it lives (a device takes the sound at once; the silent
+// output decodes nothing); without one, clips are decoded on their first Start.
+void RegisterAudioLoaders(AssetStore& assets, std::shared_ptr<AudioMixer> mixer, std::weak_ptr<AudioBackend> output = {});
+// The same for `system`'s mixer and output.
+void RegisterAudioLoaders(AssetStore& assets, const AudioSystem& system);
 
 }  // namespace unseen

@@ -28,6 +28,8 @@ public:
     void Detach(World& world);
 
     AudioBackend& backend() { return *backend_; }
+    // For clip loaders that hand new clips to the output while this server lives.
+    std::weak_ptr<AudioBackend> weakBackend() const { return backend_; }
     AudioMixer& mixer() { return *mixer_; }
     const std::shared_ptr<AudioMixer>& sharedMixer() const { return mixer_; }
 
@@ -40,7 +42,7 @@ public:
     void OnFrame(FramePhase phase, World& world) override;
 
 private:
-    std::unique_ptr<AudioBackend> backend_;
+    std::shared_ptr<AudioBackend> backend_;
     std::shared_ptr<AudioMixer> mixer_;
     std::vector<AudioSource*> sources_;
     std::vector<AudioListener*> listeners_;

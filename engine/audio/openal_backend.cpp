@@ -3,9 +3,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -15,6 +17,13 @@ namespace unseen {
 namespace {
 
 Vec3 ToAL(Vec3 v) { return {v.x, v.y, -v.z}; }
+
+// The game uses no effects (reverb and the like): without auxiliary sends OpenAL Soft's context is
+// 0.8 MB smaller (its voices are allocated up front, with room for every send).
+constexpr ALCint kNoEffectSends[] = {ALC_MAX_AUXILIARY_SENDS, 0};
+
+// The content path, or the file while the clip is still loading (the store names it afterwards).
+const std::string& ClipName(const AudioClip& clip) { return clip.path().empty() ? clip.file() : clip.path(); }
 
 }  // namespace
 
@@ -44,7 +53,8 @@ std::unique_ptr<OpenALBackend> OpenALBackend::Open(const std::string& deviceName
         error = deviceName.empty() ? "no sound device" : "no sound device named '" + deviceName + "'";
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    const ALCint attributes[] = {kNoEffectSends[0], kNoEffectSends[1], 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context) {
         error = "the sound device refused a context";
         alcCloseDevice(device);
@@ -68,6 +78,7 @@ std::unique_ptr<OpenALBackend> OpenALBackend::OpenLoopback(int sampleRate, std::
                                  ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY,            sampleRate,
                                  ALC_HRTF_SOFT,            ALC_FALSE,
+                                 kNoEffectSends[0],        kNoEffectSends[1],
                                  0};
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context) {
@@ -83,6 +94,7 @@ OpenALBackend::~OpenALBackend() {
     for (int i = 0; i < sourceCount_; ++i) {
         alSourceStop(sources_[i]);
         alSourcei(sources_[i], AL_BUFFER, 0);
+        streams_[i].Close();
     }
     alDeleteSources(sourceCount_, sources_);
     for (auto& [clip, upload] : uploads_) alDeleteBuffers(1, &upload.buffer);
@@ -102,7 +114,8 @@ std::string OpenALBackend::deviceName() const {
     return n ? n : "";
 }
 
-unsigned OpenALBackend::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
+unsigned OpenALBackend::bufferFor(const std::shared_ptr<const AudioClip>& clip, std::string& error, bool& undecodable) {
+    undecodable = false;
     auto it = uploads_.find(clip.get());
     if (it != uploads_.end()) {
         if (!it->second.clip.expired()) return it->second.buffer;
@@ -119,19 +132,39 @@ unsigned OpenALBackend::bufferFor(const std::shared_ptr<const AudioClip>& clip) 
             ++u;
         }
     }
+    std::vector<int16_t> decoded;  // freed on return: OpenAL keeps its own copy
+    std::span<const int16_t> pcm = clip->Pcm(decoded, error);
+    if (pcm.empty()) {
+        undecodable = true;
+        return 0;
+    }
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     const ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(buffer, format, clip->samples().data(), ALsizei(clip->samples().size() * sizeof(int16_t)),
-                 clip->sampleRate());
+    alBufferData(buffer, format, pcm.data(), ALsizei(pcm.size_bytes()), clip->sampleRate());
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
-        Log::Error("Sound: cannot upload clip " + clip->path());
+        error = "OpenAL refused the sound";
         return 0;
     }
     uploads_[clip.get()] = Upload{clip, buffer};
     return buffer;
+}
+
+bool OpenALBackend::Prepare(const std::shared_ptr<const AudioClip>& clip, std::string& error) {
+    if (!clip || clip->empty() || !makeCurrent()) return true;  // nothing to take; Start says no later
+    if (OpenALStream::Streams(*clip)) return true;              // read from its file as it plays
+    std::string why;
+    bool undecodable = false;
+    if (bufferFor(clip, why, undecodable)) return true;
+    if (undecodable) {
+        error = why;
+        return false;
+    }
+    // The clip itself is sound: it loads, and Start tries the upload again.
+    Log::Error("Sound: cannot upload clip " + ClipName(*clip) + ": " + why);
+    return true;
 }
 
 void OpenALBackend::apply(int slot, const VoiceParams& p, bool force) {
@@ -139,7 +172,12 @@ void OpenALBackend::apply(int slot, const VoiceParams& p, bool force) {
     VoiceParams& was = sent_[slot];
     if (force || p.gain != was.gain) alSourcef(source, AL_GAIN, std::max(p.gain, 0.0f));
     if (force || p.pitch != was.pitch) alSourcef(source, AL_PITCH, std::clamp(p.pitch, 0.01f, 3.0f));
-    if (force || p.loop != was.loop) alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    if (streams_[slot].open()) {
+        streams_[slot].loop = p.loop;  // a looping queue would replay its chunks, not the clip
+        if (force) alSourcei(source, AL_LOOPING, AL_FALSE);
+    } else if (force || p.loop != was.loop) {
+        alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    }
     if (p.spatial) {
         if (force || !was.spatial) {
             alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
@@ -171,13 +209,29 @@ VoiceId OpenALBackend::Start(const std::shared_ptr<const AudioClip>& clip, const
         warnedFull_ = true;
         return 0;
     }
-    unsigned buffer = bufferFor(clip);
+    unsigned source = sources_[slot];
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    std::string error;
+    if (OpenALStream::Streams(*clip)) {
+        streams_[slot].loop = params.loop;
+        const float start = offsetSeconds > 0 && offsetSeconds < clip->length() ? offsetSeconds : 0.0f;
+        if (!streams_[slot].Open(*clip, source, int64_t(start * clip->sampleRate()), streamScratch_, error)) {
+            Log::Error("Sound: cannot play clip " + ClipName(*clip) + ": " + error);
+            slots_.Release(slot);
+            return 0;
+        }
+        apply(slot, params, /*force*/ true);
+        alSourcePlay(source);
+        return slots_.IdOf(slot);
+    }
+    bool undecodable = false;
+    unsigned buffer = bufferFor(clip, error, undecodable);
     if (!buffer) {
+        Log::Error("Sound: cannot upload clip " + ClipName(*clip) + ": " + error);
         slots_.Release(slot);
         return 0;
     }
-    unsigned source = sources_[slot];
-    alSourceStop(source);
     alSourcei(source, AL_BUFFER, ALint(buffer));
     apply(slot, params, /*force*/ true);
     if (offsetSeconds > 0 && offsetSeconds < clip->length()) alSourcef(source, AL_SEC_OFFSET, offsetSeconds);
@@ -188,6 +242,7 @@ VoiceId OpenALBackend::Start(const std::shared_ptr<const AudioClip>& clip, const
 void OpenALBackend::release(int slot) {
     alSourceStop(sources_[slot]);
     alSourcei(sources_[slot], AL_BUFFER, 0);
+    streams_[slot].Close();
     slots_.Release(slot);
     warnedFull_ = false;
 }
@@ -216,12 +271,15 @@ bool OpenALBackend::IsPlaying(VoiceId voice) const {
     if (slot < 0 || !makeCurrent()) return false;
     ALint state = 0;
     alGetSourcei(sources_[slot], AL_SOURCE_STATE, &state);
+    // A stream starved by a stall is still playing: the next Advance queues more and plays on.
+    if (state == AL_STOPPED && streams_[slot].open()) return !streams_[slot].finished(sources_[slot]);
     return state == AL_PLAYING;
 }
 
 float OpenALBackend::Time(VoiceId voice) const {
     int slot = slots_.SlotOf(voice);
     if (slot < 0 || !makeCurrent()) return 0;
+    if (streams_[slot].open()) return streams_[slot].time(sources_[slot]);
     ALfloat seconds = 0;
     alGetSourcef(sources_[slot], AL_SEC_OFFSET, &seconds);
     return seconds;
@@ -230,6 +288,10 @@ float OpenALBackend::Time(VoiceId voice) const {
 void OpenALBackend::Seek(VoiceId voice, float seconds) {
     int slot = slots_.SlotOf(voice);
     if (slot < 0 || !makeCurrent() || !std::isfinite(seconds)) return;
+    if (streams_[slot].open()) {
+        streams_[slot].SeekSeconds(sources_[slot], std::max(seconds, 0.0f), streamScratch_);
+        return;
+    }
     alSourcef(sources_[slot], AL_SEC_OFFSET, std::max(seconds, 0.0f));
 }
 
@@ -255,6 +317,11 @@ void OpenALBackend::Advance(float) {
     if (!makeCurrent()) return;
     for (int slot = 0; slot < sourceCount_; ++slot) {
         if (!slots_.busy(slot)) continue;
+        if (OpenALStream& stream = streams_[slot]; stream.open()) {
+            stream.Refill(sources_[slot], streamScratch_);
+            if (stream.finished(sources_[slot])) release(slot);
+            continue;
+        }
         ALint state = 0;
         alGetSourcei(sources_[slot], AL_SOURCE_STATE, &state);
         if (state == AL_STOPPED) release(slot);

@@ -1,12 +1,16 @@
 #pragma once
 // Sound through OpenAL Soft: one device and context, a fixed pool of sources, one buffer per clip
-// uploaded on first use. Coordinates are flipped on Z on the way in (OpenAL is right-handed, the
+// uploaded as the clip loads (or on first use, for a clip loaded before this output existed); the
+// PCM decoded for the upload is dropped once OpenAL has its copy. Long Ogg clips (music, ambience
+// loops) are not uploaded but streamed from their file while they play (openal_stream.h). Coordinates are flipped on Z on the way in (OpenAL is right-handed, the
 // game's +Z is forward).
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/openal_stream.h"
 #include "engine/audio/voice_slots.h"
 
 typedef struct ALCdevice_struct ALCdevice;
@@ -27,6 +31,7 @@ public:
     ~OpenALBackend() override;
 
     const char* name() const override { return loopback_ ? "openal-loopback" : "openal"; }
+    bool Prepare(const std::shared_ptr<const AudioClip>& clip, std::string& error) override;
     VoiceId Start(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params, float offsetSeconds) override;
     void Stop(VoiceId voice) override;
     void SetPaused(VoiceId voice, bool paused) override;
@@ -46,7 +51,9 @@ public:
 private:
     OpenALBackend(ALCdevice* device, ALCcontext* context, bool loopback);
     bool makeCurrent() const;
-    unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
+    // The clip's buffer, uploading it first when needed; 0 with `error` set when that fails, and
+    // `undecodable` when the clip's file is at fault rather than OpenAL.
+    unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip, std::string& error, bool& undecodable);
     // Sends what differs from the last values sent to the slot's source (all of it when `force`).
     void apply(int slot, const VoiceParams& params, bool force);
     void release(int slot);
@@ -63,6 +70,8 @@ private:
     unsigned sources_[kVoices] = {};
     VoiceParams sent_[kVoices];
     int sourceCount_ = 0;
+    OpenALStream streams_[kVoices];  // open while the slot plays a streamed clip
+    std::vector<int16_t> streamScratch_ = std::vector<int16_t>(size_t(OpenALStream::kChunkFrames) * 2);
     std::unordered_map<const AudioClip*, Upload> uploads_;
     bool warnedFull_ = false;
     void (*renderSamples_)(ALCdevice*, void*, int) = nullptr;  // alcRenderSamplesSOFT, loopback only

@@ -30,26 +30,13 @@ TEST(AudioClipLoading, GameSoundsDecodeWithTheirLengths) {
         EXPECT_NEAR(clip->length(), s.seconds, 0.002f) << s.file;
         EXPECT_EQ(clip->channels(), 1) << s.file;
         EXPECT_EQ(clip->sampleRate(), 22050) << s.file;
+        std::vector<int16_t> decoded;
+        auto pcm = clip->Pcm(decoded, error);
+        EXPECT_EQ(int64_t(pcm.size()), clip->frames()) << s.file << ": the decoded sound is as long as the header said";
         int peak = 0;
-        for (int16_t v : clip->samples()) peak = std::max(peak, std::abs(int(v)));
+        for (int16_t v : pcm) peak = std::max(peak, std::abs(int(v)));
         EXPECT_GT(peak, 1000) << s.file << " is silent";
     }
-}
-
-// ---- WAV files built byte by byte ----
-
-std::string LE(uint32_t v, int bytes) {
-    std::string s;
-    for (int i = 0; i < bytes; ++i) s.push_back(char((v >> (8 * i)) & 0xFF));
-    return s;
-}
-
-std::string Wav(int format, int channels, int rate, int bits, const std::string& data, bool extensible = false) {
-    std::string fmt = LE(extensible ? 0xFFFE : format, 2) + LE(channels, 2) + LE(rate, 4) +
-                      LE(rate * channels * bits / 8, 4) + LE(channels * bits / 8, 2) + LE(bits, 2);
-    if (extensible) fmt += LE(22, 2) + LE(bits, 2) + LE(0, 4) + LE(format, 2) + std::string(14, '\0');
-    std::string body = "WAVE" + std::string("fmt ") + LE(fmt.size(), 4) + fmt + "data" + LE(data.size(), 4) + data;
-    return "RIFF" + LE(body.size(), 4) + body;
 }
 
 struct WavCase {
@@ -73,14 +60,21 @@ TEST(AudioClipLoading, WavSampleFormatsBecomeSixteenBit) {
         {"float32 mono", Wav(3, 1, 48000, 32, LE(halfBits, 4) + LE(minusOneBits, 4)), 1, 48000, {16384, -32767}},
         {"extensible pcm16", Wav(1, 1, 22050, 16, LE(7, 2), true), 1, 22050, {7}},
     };
+    TempDir dir;
     for (const WavCase& c : cases) {
+        // In memory the clip holds its PCM; from a file it reads the header and decodes on request.
+        dir.write("case.wav", c.bytes);
         std::string error;
-        auto clip = DecodeWav(c.bytes, c.name, error);
-        ASSERT_NE(clip, nullptr) << c.name << ": " << error;
-        EXPECT_EQ(clip->channels(), c.channels) << c.name;
-        EXPECT_EQ(clip->sampleRate(), c.rate) << c.name;
-        EXPECT_EQ(clip->samples(), c.expected) << c.name;
-        EXPECT_FLOAT_EQ(clip->length(), float(c.expected.size() / c.channels) / c.rate) << c.name;
+        std::shared_ptr<AudioClip> clips[] = {DecodeWav(c.bytes, c.name, error), LoadAudioClip(dir.file("case.wav"), error)};
+        for (const auto& clip : clips) {
+            ASSERT_NE(clip, nullptr) << c.name << ": " << error;
+            EXPECT_EQ(clip->channels(), c.channels) << c.name;
+            EXPECT_EQ(clip->sampleRate(), c.rate) << c.name;
+            EXPECT_FLOAT_EQ(clip->length(), float(c.expected.size() / c.channels) / c.rate) << c.name;
+            std::vector<int16_t> decoded;
+            auto pcm = clip->Pcm(decoded, error);
+            EXPECT_EQ(std::vector<int16_t>(pcm.begin(), pcm.end()), c.expected) << c.name << " " << clip->file();
+        }
     }
 }
 
