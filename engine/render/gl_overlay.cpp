@@ -1,5 +1,6 @@
 #include "engine/render/gl_overlay.h"
 
+#include "engine/core/log.h"
 #include "engine/render/gl_resources.h"
 #include "engine/render/shaders.h"
 
@@ -28,13 +29,27 @@ bool GlOverlay::QuadProgram::Build(const char* name, const std::string& fragment
     return true;
 }
 
+std::string GlOverlay::WorldFragment() {
+    return std::string("#define GRADED 1\n") + shaders::kGradeFunctions + shaders::kQuadFragment;
+}
+
+bool GlOverlay::useWorldProgram() {
+    if (!worldTried_) {
+        worldTried_ = true;
+        std::string error;
+        if (!worldProgram_.Build("world overlay", WorldFragment(), error))
+            Log::Error("Overlay: " + error + "; world canvases are not drawn");
+    }
+    return worldProgram_.program.id() != 0;
+}
+
 bool GlOverlay::Init(std::string& error) {
     if (!screenProgram_.Build("overlay", shaders::kQuadFragment, error)) return false;
-    if (!worldProgram_.Build("world overlay",
-                             std::string("#define GRADED 1\n") + shaders::kGradeFunctions + shaders::kQuadFragment, error))
-        return false;
+    // Checked now so a fault shows at start, linked when a world canvas first draws: a linked
+    // program holds a megabyte or so in the driver, and most scenes have no world canvas.
+    if (!GlProgram::Compiles("world overlay", shaders::kQuadVertex, WorldFragment().c_str(), error)) return false;
     const uint8_t px[4] = {255, 255, 255, 255};
-    white_ = GlResources::UploadRgba(1, 1, px, false);
+    white_ = GlResources::UploadRgba(1, 1, px);
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -51,7 +66,7 @@ bool GlOverlay::Init(std::string& error) {
 
 TextureId GlOverlay::CreateTexture(int width, int height, const uint8_t* rgba) {
     if (width <= 0 || height <= 0) return 0;
-    return GlResources::UploadRgba(width, height, rgba, false);
+    return GlResources::UploadRgba(width, height, rgba);
 }
 
 void GlOverlay::UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) {
@@ -100,7 +115,7 @@ void GlOverlay::drawBatches(const QuadProgram& program, const std::vector<Vertex
 }
 
 void GlOverlay::DrawWorldQuads(const Mat4& viewProjection, const FrameGrade& grade) {
-    if (worldQuads_.empty()) return;
+    if (worldQuads_.empty() || !useWorldProgram()) return;
     vertices_.clear();
     quadTextures_.clear();
     for (const WorldQuad& q : worldQuads_) {

@@ -1,6 +1,7 @@
 #pragma once
 // The Overlay for GL: collects the UI's quads for a frame and draws them in order, one draw call per
 // run of quads that share a texture.
+#include <string>
 #include <vector>
 
 #include "engine/render/frame_grade.h"
@@ -42,8 +43,11 @@ private:
     void drawBatches(const QuadProgram& program, const std::vector<Vertex>& vertices, const std::vector<GLuint>& textures,
                      const Mat4& transform);
     GLuint textureOrWhite(TextureId id) const { return id ? static_cast<GLuint>(id) : white_; }
+    static std::string WorldFragment();
+    bool useWorldProgram();  // links the world program on first use
 
     QuadProgram screenProgram_, worldProgram_;
+    bool worldTried_ = false;
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
     size_t vboCapacity_ = 0;
     std::vector<OverlayQuad> quads_;

@@ -62,12 +62,8 @@ bool GlRenderer::init(std::string& error) {
     // draws no mesh at all.
     if (!GlProgram::Compiles("lit", shaders::kLitVertex, LitFragment(FogMode::Linear, 1, false).c_str(), error)) return false;
     if (!GlProgram::Compiles("depth", shaders::kLitVertex, shaders::kDepthFragment, error)) return false;
-    std::string backgroundFragment = std::string(shaders::kGradeFunctions) + shaders::kBackgroundFragment;
-    if (!background_.Build("background", shaders::kBackgroundVertex, backgroundFragment.c_str(), error)) return false;
-    backgroundClear_ = background_.uniform("uClearColor");
-    backgroundGrade_ = background_.uniform("uGrade");
-    backgroundScreen_ = background_.uniform("uScreen");
-    backgroundGamma_ = background_.uniform("uGamma");
+    // The background too: a scene without a camera and with a flat grade (the title) never draws it.
+    if (!GlProgram::Compiles("background", shaders::kBackgroundVertex, BackgroundFragment().c_str(), error)) return false;
     if (!overlay_.Init(error)) return false;
     glGenVertexArrays(1, &emptyVao_);
     return true;
@@ -412,7 +408,22 @@ void GlRenderer::drawDepth(size_t end, const CameraView& view) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
+std::string GlRenderer::BackgroundFragment() { return std::string(shaders::kGradeFunctions) + shaders::kBackgroundFragment; }
+
 void GlRenderer::drawBackground(const RenderLook& look, const FrameGrade& grade) {
+    if (!backgroundTried_) {
+        backgroundTried_ = true;
+        std::string error;
+        if (background_.Build("background", shaders::kBackgroundVertex, BackgroundFragment().c_str(), error)) {
+            backgroundClear_ = background_.uniform("uClearColor");
+            backgroundGrade_ = background_.uniform("uGrade");
+            backgroundScreen_ = background_.uniform("uScreen");
+            backgroundGamma_ = background_.uniform("uGamma");
+        } else {
+            Log::Error("Renderer: " + error + "; drawing without the background");
+        }
+    }
+    if (!background_.id()) return;
     // Only where no mesh wrote depth: the cleared depth is the far plane, where this triangle lies.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -133,7 +133,9 @@ private:
     GlProgram depth_;
     bool depthTried_ = false;
     GLint depthModel_ = -1, depthViewProjection_ = -1;
-    GlProgram background_;
+    GlProgram background_;  // linked on first use
+    bool backgroundTried_ = false;
+    static std::string BackgroundFragment();
     GLint backgroundClear_ = -1, backgroundGrade_ = -1, backgroundScreen_ = -1, backgroundGamma_ = -1;
     GLuint emptyVao_ = 0;
     RenderTarget frameTarget_;

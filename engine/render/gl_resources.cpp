@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/texture_pack.h"
 
 namespace unseen {
 
@@ -50,35 +52,67 @@ GlResources::~GlResources() {
     if (white_) glDeleteTextures(1, &white_);
 }
 
-GLuint GlResources::UploadRgba(int width, int height, const uint8_t* rgba, bool repeat) {
+GLuint GlResources::UploadRgba(int width, int height, const uint8_t* rgba) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (repeat) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    return id;
+}
+
+GLuint GlResources::UploadSurface(int width, int height, const uint8_t* rgba) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool opaque = IsOpaque(rgba, static_cast<size_t>(width) * height);
+    std::vector<uint16_t> packed(opaque ? static_cast<size_t>(width) * height : 0);
+    if (opaque) {
+        PackRgb565(width, height, rgba, packed.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB565, width, height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, packed.data());
     } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     }
+    // The driver makes the chain (a chain given level by level left Mesa holding ~15 MB more heap
+    // for the level's textures). Its 16-bit levels are filtered from the dithered steps and rounded,
+    // which darkens the distance a few per cent, so each is replaced by the 8-bit pixels' own mean,
+    // dithered.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    if (opaque) {
+        std::vector<uint8_t> levels[2];
+        const uint8_t* pixels = rgba;
+        for (int level = 1, w = width, h = height; w > 1 || h > 1; ++level) {
+            std::vector<uint8_t>& next = levels[level & 1];
+            HalveRgba(w, h, pixels, next);
+            pixels = next.data();
+            w = std::max(w / 2, 1);
+            h = std::max(h / 2, 1);
+            PackRgb565(w, h, pixels, packed.data());
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, packed.data());
+        }
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     return id;
 }
 
 GLuint GlResources::TextureFor(Texture* texture) {
     if (!white_) {
         const uint8_t px[4] = {255, 255, 255, 255};
-        white_ = UploadRgba(1, 1, px, false);
+        white_ = UploadRgba(1, 1, px);
     }
     if (!texture) return white_;
     auto it = textures_.find(texture);
     if (it != textures_.end()) return it->second;
     if (!texture->hasPixels()) return white_;
-    GLuint id = UploadRgba(texture->width, texture->height, texture->rgba.data(), true);
+    GLuint id = UploadSurface(texture->width, texture->height, texture->rgba.data());
     textures_[texture] = id;
     // The driver keeps its own copy (with the mipmaps): the decoded pixels would only hold memory.
     std::vector<uint8_t>().swap(texture->rgba);

@@ -43,7 +43,11 @@ public:
     GLuint TextureFor(Texture* texture);  // drops the decoded pixels once uploaded
     GLuint white() const { return white_; }
 
-    static GLuint UploadRgba(int width, int height, const uint8_t* rgba, bool repeat);
+    // A picture drawn as it stands (UI, a 1-pixel white): RGBA8, clamped, no mip chain.
+    static GLuint UploadRgba(int width, int height, const uint8_t* rgba);
+    // A surface texture: repeating, with a mip chain. An opaque one goes to the driver as RGB 5:6:5
+    // with a dither (half the memory of RGBA8); any transparency keeps RGBA8.
+    static GLuint UploadSurface(int width, int height, const uint8_t* rgba);
 
 private:
     int upload(const MeshData& data);

@@ -12,6 +12,7 @@
 #include "engine/platform/graphics_quality.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/gl_resources.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_module.h"
@@ -163,6 +164,62 @@ TEST_F(GlRenderTest, AnUploadedTextureKeepsDrawingAfterItsPixelsAreDropped) {
     EXPECT_TRUE(red->rgba.empty()) << "the CPU copy outlived the upload";
 }
 
+// An opaque surface texture lives in the driver as 16-bit 5:6:5 down its whole mip chain, with red
+// where red belongs; a single transparent pixel keeps the texture RGBA8.
+TEST_F(GlRenderTest, OpaqueSurfaceTexturesAreSixteenBitAndTransparentOnesKeepRgba) {
+    struct Case {
+        const char* name;
+        uint8_t r, g, b, lastAlpha;
+        GLint format;
+    };
+    const Case cases[] = {{"red", 255, 0, 0, 255, GL_RGB565},
+                          {"on the 5:6:5 steps", 132, 130, 66, 255, GL_RGB565},
+                          {"one transparent pixel", 132, 130, 66, 0, GL_RGBA8}};
+    constexpr int kSide = 8;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> px;
+        for (int i = 0; i < kSide * kSide; ++i) px.insert(px.end(), {c.r, c.g, c.b, 255});
+        px.back() = c.lastAlpha;
+        GLuint id = GlResources::UploadSurface(kSide, kSide, px.data());
+        glBindTexture(GL_TEXTURE_2D, id);
+        GLint format = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        EXPECT_EQ(format, c.format) << c.name;
+        for (int level = 0, side = kSide; side >= 1; ++level, side /= 2) {
+            std::vector<uint8_t> back(static_cast<size_t>(side) * side * 4);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, back.data());
+            EXPECT_EQ(back[0], c.r) << c.name << " level " << level;
+            EXPECT_EQ(back[1], c.g) << c.name << " level " << level;
+            EXPECT_EQ(back[2], c.b) << c.name << " level " << level;
+        }
+        glDeleteTextures(1, &id);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Each 16-bit mip level keeps the mean colour of the pixels: a level rounded from the level above's
+// dithered steps drifts by up to half a step, which shows as darker, greyer distant walls.
+TEST_F(GlRenderTest, SixteenBitMipLevelsKeepTheMeanColour) {
+    constexpr int kSide = 16;
+    const uint8_t colour[3] = {100, 37, 203};  // between steps in every channel
+    std::vector<uint8_t> px;
+    for (int i = 0; i < kSide * kSide; ++i) px.insert(px.end(), {colour[0], colour[1], colour[2], 255});
+    GLuint id = GlResources::UploadSurface(kSide, kSide, px.data());
+    glBindTexture(GL_TEXTURE_2D, id);
+    for (int level = 0, side = kSide; side >= 4; ++level, side /= 2) {
+        std::vector<uint8_t> back(static_cast<size_t>(side) * side * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, back.data());
+        for (int k = 0; k < 3; ++k) {
+            double sum = 0;
+            for (int i = 0; i < side * side; ++i) sum += back[static_cast<size_t>(i) * 4 + k];
+            EXPECT_NEAR(sum / (side * side), colour[k], 0.6) << "level " << level << " channel " << k;
+        }
+    }
+    glDeleteTextures(1, &id);
+}
+
 // A model's vertices live in the driver once uploaded: the asset store lets its copy go, and a
 // renderer made later (a new GL context) reads the file again and still draws the model.
 TEST_F(GlRenderTest, AModelsVerticesAreReadOnceAndLeftToTheDriver) {
@@ -289,6 +346,16 @@ TEST_F(GlRenderTest, OverlayQuadsAndScreenshotsUseTopLeftPixels) {
     // The lists are per frame: the next frame has no quad.
     Image next = Render();
     EXPECT_LT(next.px(10, 10)[0], 20);
+}
+
+// The world canvas's program is linked on its first draw, not at start; that draw must show.
+TEST_F(GlRenderTest, AWorldQuadDrawsOnItsFirstFrame) {
+    settings_->fogMode = FogMode::Off;
+    renderer_->overlay().AddWorldQuad(WorldQuad{Mat4::TRS({0, 1, 3}, Quat{}, {4, 4, 1}), {1, 0, 0, 1}});
+    Image img = Render();
+    const uint8_t* p = img.px(kW / 2, kH / 2);
+    EXPECT_GT(p[0], 200);
+    EXPECT_LT(p[1], 30);
 }
 
 TEST_F(GlRenderTest, GlassBlendsItsColourAndLeavesTheFrameOpaque) {
