@@ -21,6 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/graphics_quality.h"
+#include "engine/platform/heap_tuning.h"
 #include "engine/platform/module_context.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
@@ -65,6 +66,8 @@ double CpuMs(clockid_t clock) {
 class LoadedLevel {
 public:
     bool Open(std::string& error) {
+        // The heap as the game sets it up, so the driver's per-frame blocks behave as they do there.
+        TuneHeap();
         if (!display_.Start(error, "1280x720x24")) return false;
         Log::SetConsoleEnabled(false);
         RegisterAllTypes(registry_);
