@@ -202,12 +202,14 @@ void BM_LevelViews1280x720(benchmark::State& state) {
 
     std::vector<double> frames;
     frames.reserve(8192);
-    double drawn = 0, lightsPerDraw = 0, triangles = 0;
+    double drawn = 0, lightsPerDraw = 0, triangles = 0, prepassed = 0, prepassTriangles = 0;
     size_t i = 0;
     for (auto _ : state) {
         frames.push_back(level.Frame(i++));
         drawn += level.stats().drawn;
         triangles += static_cast<double>(level.stats().triangles);
+        prepassed += level.stats().prepassed;
+        prepassTriangles += static_cast<double>(level.stats().prepassTriangles);
         lightsPerDraw += level.stats().drawn ? static_cast<double>(level.stats().lightsUsed) / level.stats().drawn : 0;
     }
     std::vector<View> views = level.views();
@@ -249,6 +251,9 @@ void BM_LevelViews1280x720(benchmark::State& state) {
     state.counters["main_thread_ms_per_frame"] = count ? mainMs / count : 0;
     state.counters["triangles_per_frame"] = count ? triangles / count : 0;
     state.counters["drawn_per_frame"] = count ? drawn / count : 0;
+    // Of those, the meshes (and their triangles) drawn into the depth pre-pass too.
+    state.counters["prepassed_per_frame"] = count ? prepassed / count : 0;
+    state.counters["prepass_triangles_per_frame"] = count ? prepassTriangles / count : 0;
     state.counters["lights_per_draw"] = count ? lightsPerDraw / count : 0;
     const char* scale = std::getenv("UNSEEN_BENCH_RENDER_SCALE");
     state.counters["render_scale"] = scale ? std::atof(scale) : 1.0;

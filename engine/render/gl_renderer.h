@@ -43,6 +43,8 @@ struct RenderStats {
     int lightsInView = 0;     // of those, the ones that can light something seen
     int lightsUsed = 0;       // lights summed over the meshes drawn
     long triangles = 0;       // triangles submitted
+    int prepassed = 0;        // of the meshes drawn, those drawn into the depth pre-pass too
+    long prepassTriangles = 0;
     double prepareMs = 0;     // CPU: culling, sorting, light choice (no GL calls)
     double submitMs = 0;      // GL calls (mostly driver time)
 };
@@ -84,6 +86,7 @@ private:
         float distance;       // eye to the bounds' centre
         float sortKey;        // opaque: front to back; transparent: back to front
         bool transparent;
+        bool prepass;         // opaque with bounds that hold the eye: drawn into the depth pre-pass too
         uint8_t lightCount;
         uint8_t spotCount;                         // of those lights
         uint8_t lightIndex[shaders::kMaxLights];  // spot lights first

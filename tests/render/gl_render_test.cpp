@@ -356,6 +356,36 @@ TEST_F(GlRenderTest, TheCameraDoesNotSeeWhatIsBehindIt) {
     }
 }
 
+// Only a mesh whose bounds hold the eye goes into the depth pre-pass; the rest write their depth
+// in the lit pass. Either way a lamp behind a wall stays hidden and one in front of it shows.
+TEST_F(GlRenderTest, AWallHidesWhatIsBehindItWhetherOrNotItIsPrepassed) {
+    settings_->fogMode = FogMode::Off;
+    struct Case {
+        const char* what;
+        float wallZ, wallSize;
+        int prepassed;
+    };
+    const Case cases[] = {{"a near wall around the eye", 6, 20, 1}, {"a far wall", 15, 12, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* root = world_->CreateObject("Case");
+        auto add = [&](const char* name, Vec3 at, Vec3 scale, Color color, bool glow) {
+            MeshRenderer* r = Mesh(name, "box", at, scale, color);
+            r->gameObject().SetParent(root);
+            if (glow) r->emissionColor = {1, 1, 1, 1}, r->emissionIntensity = 1;
+        };
+        // The lamp behind is farther than the wall and drawn after it; the one in front before it.
+        add("Behind", {-1.5f, 1, c.wallZ + 2}, Vec3::one(), {0, 0, 0, 1}, true);
+        add("Front", {1.5f, 1, c.wallZ - 3}, Vec3::one(), {0, 0, 0, 1}, true);
+        add("Wall", {0, 1, c.wallZ}, {c.wallSize, c.wallSize, 0.2f}, {0.1f, 0.1f, 0.1f, 1}, false);
+        Image img = Render();
+        EXPECT_EQ(renderer_->stats().prepassed, c.prepassed);
+        EXPECT_LT(img.lumaAt(camera_->WorldToScreenPoint({-1.5f, 1, c.wallZ + 2})), 0.1f) << "behind the wall";
+        EXPECT_GT(img.lumaAt(camera_->WorldToScreenPoint({1.5f, 1, c.wallZ - 3})), 0.9f) << "in front of the wall";
+        world_->Destroy(root);
+    }
+}
+
 TEST_F(GlRenderTest, OverlayQuadsAndScreenshotsUseTopLeftPixels) {
     renderer_->overlay().AddQuad(OverlayQuad{0, 0, 80, 40, {1, 0, 0, 1}});
     Image img = Render();
