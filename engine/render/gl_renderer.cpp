@@ -313,7 +313,8 @@ void GlRenderer::prepare(World& world, const CameraView& view, const RenderLook&
         d.renderer = r;
         d.mesh = cache.meshIndex;
         d.model = r->transform().localToWorldMatrix();
-        Vec3 centre = d.model.transformPoint(mesh.boundsCentre);
+        const WorldBox box = WorldBox::Of(mesh.boundsCentre, mesh.boundsHalfSize, d.model);
+        const Vec3 centre = box.centre;
         float radius = mesh.boundsRadius * MaxScale(d.model);
         if (!frustum.SphereVisible(centre, radius)) {
             ++stats_.culled;
@@ -333,10 +334,11 @@ void GlRenderer::prepare(World& world, const CameraView& view, const RenderLook&
         // is shaded once per layer: it takes the strongest light alone.
         int budget = fogged ? 0 : LightBudget(radius, d.distance, pixelsPerRadian, d.transparent ? 1 : shaders::kMaxLights);
         int spots = 0;
-        d.lightCount = static_cast<uint8_t>(ChooseLights(lightChoices_.data(), static_cast<int>(lightChoices_.size()),
-                                                         centre, radius, static_cast<uint32_t>(r->renderingLayerMask),
-                                                         budget, d.lightIndex, spots));
+        d.lightCount = static_cast<uint8_t>(ChooseLights(lightChoices_.data(), static_cast<int>(lightChoices_.size()), box,
+                                                         static_cast<uint32_t>(r->renderingLayerMask), budget, d.lightIndex,
+                                                         spots));
         stats_.lightsUsed += d.lightCount;
+        ++stats_.drawsByLights[d.lightCount];
         stats_.triangles += mesh.indexCount / 3;
         draws_.push_back(d);
     }

@@ -42,6 +42,7 @@ struct RenderStats {
     int lights = 0;           // enabled lights in the scene
     int lightsInView = 0;     // of those, the ones that can light something seen
     int lightsUsed = 0;       // lights summed over the meshes drawn
+    int drawsByLights[shaders::kMaxLights + 1] = {};  // meshes drawn with each number of lights
     long triangles = 0;       // triangles submitted
     double prepareMs = 0;     // CPU: culling, sorting, light choice (no GL calls)
     double submitMs = 0;      // GL calls (mostly driver time)
