@@ -353,5 +353,37 @@ TEST_F(LevelScene, RoomsSeenThroughOpeningsAreDrawnAndRoomsBehindWallsAreNot) {
     }
 }
 
+TEST_F(LevelScene, NoGroundMeshOfTheYardReachesOverARoom) {
+    // Lights are weighed against a mesh's box: a ground tile whose box held a building would take
+    // every lamp inside it, lit through the walls.
+    ASSERT_TRUE(shared()->loaded);
+    RenderScene* scene = RenderScene::Of(world());
+    ASSERT_NE(scene, nullptr);
+    std::vector<const VisibilityZone*> rooms;
+    for (const VisibilityZone* z : scene->visibilityZones)
+        if (z->gameObject().name() != "Yard" && z->gameObject().name() != "FrontYard") rooms.push_back(z);
+    ASSERT_FALSE(rooms.empty());
+    GameObject* ground = world().FindByPath("Level/Yard/Ground");
+    ASSERT_NE(ground, nullptr);
+    int pieces = 0;
+    for (GameObject* piece : ground->children()) {
+        MeshRenderer* r = piece->GetComponent<MeshRenderer>();
+        if (!r) continue;
+        std::string error;
+        auto asset = MeshAsset::Load(shared()->assets.fullPath(r->mesh), error);
+        ASSERT_TRUE(asset) << error;
+        const Mat4 model = piece->transform().localToWorldMatrix();
+        const Vec3 lo = model.transformPoint(asset->mesh.boundsMin), hi = model.transformPoint(asset->mesh.boundsMax);
+        for (const VisibilityZone* z : rooms) {
+            const Vec3 c = z->transform().position(), h = z->size * 0.5f;
+            const bool over = std::min(hi.x, c.x + h.x) - std::max(lo.x, c.x - h.x) > 1e-3f &&
+                              std::min(hi.z, c.z + h.z) - std::max(lo.z, c.z - h.z) > 1e-3f;
+            EXPECT_FALSE(over) << piece->name() << " reaches over " << z->gameObject().name();
+        }
+        ++pieces;
+    }
+    EXPECT_GT(pieces, 0);
+}
+
 }  // namespace
 }  // namespace unseen::test
