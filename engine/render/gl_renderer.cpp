@@ -322,11 +322,12 @@ void GlRenderer::prepare(World& world, const CameraView& view, const RenderLook&
         const WorldBox box = WorldBox::Of(mesh.boundsCentre, mesh.boundsHalfSize, d.model);
         const Vec3 centre = box.centre;
         float radius = mesh.boundsRadius * MaxScale(d.model);
-        if (!frustum.SphereVisible(centre, radius)) {
+        // The box is the tighter of the two for long flat meshes, the sphere for turned ones.
+        if (!frustum.SphereVisible(centre, radius) || !frustum.BoxVisible(box.centre, box.halfSize)) {
             ++stats_.culled;
             continue;
         }
-        if (!portalView_.MayShow(static_cast<uint32_t>(r->visibilityGroups), centre, radius)) {
+        if (!portalView_.MayShow(static_cast<uint32_t>(r->visibilityGroups), box.centre, box.halfSize)) {
             ++stats_.hidden;
             continue;
         }

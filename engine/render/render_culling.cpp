@@ -26,6 +26,13 @@ bool ViewFrustum::SphereVisible(Vec3 c, float radius) const {
     return true;
 }
 
+bool ViewFrustum::BoxVisible(Vec3 c, Vec3 h) const {
+    for (const ViewPlane& p : planes)
+        if (p.a * c.x + p.b * c.y + p.c * c.z + p.d < -(std::fabs(p.a) * h.x + std::fabs(p.b) * h.y + std::fabs(p.c) * h.z))
+            return false;
+    return true;
+}
+
 WorldBox WorldBox::Of(Vec3 c, Vec3 h, const Mat4& m) {
     // Each world axis takes the local extents along it, whichever way the axes turned.
     auto reach = [&](int row) {

@@ -18,6 +18,7 @@ struct ViewFrustum {
     ViewPlane planes[6];
     static ViewFrustum FromViewProjection(const Mat4& viewProjection);
     bool SphereVisible(Vec3 centre, float radius) const;
+    bool BoxVisible(Vec3 centre, Vec3 halfSize) const;  // an axis-aligned box
 };
 
 // A mesh's bounds in the world: its local bounds box carried through the model matrix, as the

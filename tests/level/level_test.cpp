@@ -22,6 +22,7 @@
 #include "engine/render/camera_view.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/portal_visibility.h"
+#include "engine/render/render_culling.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/visibility_zone.h"
 #include "engine/render/texture.h"
@@ -338,8 +339,10 @@ TEST_F(LevelScene, RoomsSeenThroughOpeningsAreDrawnAndRoomsBehindWallsAreNot) {
         auto asset = MeshAsset::Load(shared()->assets.fullPath(r->mesh), error);
         ASSERT_TRUE(asset) << error;
         const MeshData& m = asset->mesh;
-        Vec3 centre = o->transform().localToWorldMatrix().transformPoint((m.boundsMin + m.boundsMax) * 0.5f);
-        float radius = Distance(m.boundsMin, m.boundsMax) * 0.5f;
+        // The mesh's box in the world, as the renderer weighs it.
+        const WorldBox box = WorldBox::Of((m.boundsMin + m.boundsMax) * 0.5f, (m.boundsMax - m.boundsMin) * 0.5f,
+                                          o->transform().localToWorldMatrix());
+        const Vec3 centre = box.centre;
         CameraView view;
         view.position = spot(s.spot) + Vec3{0, 1.6f, 0};
         view.rotation = Quat::LookRotation(centre - view.position);
@@ -348,7 +351,7 @@ TEST_F(LevelScene, RoomsSeenThroughOpeningsAreDrawnAndRoomsBehindWallsAreNot) {
         seen.Compute(zones.data(), static_cast<int>(zones.size()), portals.data(), static_cast<int>(portals.size()),
                      view.position, view.viewProjectionMatrix());
         EXPECT_FALSE(seen.showsEverything()) << s.spot << " stands in a zone";
-        EXPECT_EQ(seen.MayShow(static_cast<uint32_t>(r->visibilityGroups), centre, radius), s.shows)
+        EXPECT_EQ(seen.MayShow(static_cast<uint32_t>(r->visibilityGroups), box.centre, box.halfSize), s.shows)
             << s.mesh << " from " << s.spot << ": " << s.why;
     }
 }

@@ -1,8 +1,9 @@
 // Which lights a mesh takes: those that reach its box in the world (not the sphere around it, which
 // for a flat ground tile reaches lamps far above or beside it), spot lights first, then the
-// strongest at the box's nearest point.
+// strongest at the box's nearest point. A flat mesh out of view is culled by its box too.
 #include <gtest/gtest.h>
 
+#include "engine/render/camera_view.h"
 #include "engine/render/render_culling.h"
 
 namespace unseen {
@@ -120,6 +121,19 @@ TEST(LightChoice, SpotsComeFirstThenTheStrongestAtTheBoxsNearestPoint) {
     int spots = 0;
     ASSERT_EQ(ChooseLights(other, 2, tile, 1u << 1, 4, out, spots), 1);
     EXPECT_EQ(out[0], 1);
+}
+
+TEST(ViewFrustum, AFlatMeshOutsideTheViewIsCulledByItsBoxThoughItsSphereReachesIn) {
+    CameraView v;
+    v.position = {0, 0, 0};
+    v.fieldOfView = 60;
+    const ViewFrustum frustum = ViewFrustum::FromViewProjection(v.viewProjectionMatrix());
+    // a 20 m square tile high above the view ahead: its sphere (14 m) reaches down into the view
+    const Vec3 centre{0, 25, 20}, half{10, 0.05f, 10};
+    EXPECT_TRUE(frustum.SphereVisible(centre, half.magnitude()));
+    EXPECT_FALSE(frustum.BoxVisible(centre, half));
+    EXPECT_TRUE(frustum.BoxVisible({0, 8, 20}, half)) << "lower, its edge in view";
+    EXPECT_FALSE(frustum.BoxVisible({0, 0, -20}, half)) << "behind the eye";
 }
 
 }  // namespace
