@@ -50,21 +50,25 @@ GlRenderer::GlRenderer(World& world, SdlWindow* window) : world_(world), window_
     portalBoxes_.reserve(kMaxVisibilityPortals);
 }
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(World& world, SdlWindow* window, std::string& error) {
+std::unique_ptr<GlRenderer> GlRenderer::Create(World& world, SdlWindow* window, std::string& error,
+                                              std::string programCacheFolder) {
     std::unique_ptr<GlRenderer> r(new GlRenderer(world, window));
-    if (!r->init(error)) return nullptr;
+    if (!r->init(error, std::move(programCacheFolder))) return nullptr;
     return r;
 }
 
-bool GlRenderer::init(std::string& error) {
+bool GlRenderer::init(std::string& error, std::string programCacheFolder) {
+    programs_.Open(std::move(programCacheFolder));
     // The lit shader is checked now, so a fault in it shows at start, but its programs are linked
     // when a scene first draws with them: each costs the driver a megabyte or so, and the title
     // draws no mesh at all.
-    if (!GlProgram::Compiles("lit", shaders::kLitVertex, LitFragment(FogMode::Linear, 1, false).c_str(), error)) return false;
-    if (!GlProgram::Compiles("depth", shaders::kLitVertex, shaders::kDepthFragment, error)) return false;
+    if (!GlProgram::Compiles("lit", shaders::kLitVertex, LitFragment(FogMode::Linear, 1, false).c_str(), error, &programs_))
+        return false;
+    if (!GlProgram::Compiles("depth", shaders::kLitVertex, shaders::kDepthFragment, error, &programs_)) return false;
     // The background too: a scene without a camera and with a flat grade (the title) never draws it.
-    if (!GlProgram::Compiles("background", shaders::kBackgroundVertex, BackgroundFragment().c_str(), error)) return false;
-    if (!overlay_.Init(error)) return false;
+    if (!GlProgram::Compiles("background", shaders::kBackgroundVertex, BackgroundFragment().c_str(), error, &programs_))
+        return false;
+    if (!overlay_.Init(error, &programs_)) return false;
     glGenVertexArrays(1, &emptyVao_);
     return true;
 }
@@ -78,7 +82,7 @@ bool GlRenderer::useDepth() {
     if (!depthTried_) {
         depthTried_ = true;
         std::string error;
-        if (depth_.Build("depth", shaders::kLitVertex, shaders::kDepthFragment, error)) {
+        if (depth_.Build("depth", shaders::kLitVertex, shaders::kDepthFragment, error, &programs_)) {
             depthModel_ = depth_.uniform("uModel");
             depthViewProjection_ = depth_.uniform("uViewProjection");
         } else {
@@ -98,7 +102,7 @@ GlRenderer::LitProgram* GlRenderer::litProgram(FogMode mode, int lights, bool ga
         lit.tried = true;
         std::string fragment = LitFragment(static_cast<FogMode>(fog), lights, gammaCurve);
         std::string error;
-        if (!lit.program.Build("lit", shaders::kLitVertex, fragment.c_str(), error)) {
+        if (!lit.program.Build("lit", shaders::kLitVertex, fragment.c_str(), error, &programs_)) {
             Log::Error("Renderer: " + error + (fog == 1 ? "" : "; drawing with linear fog instead"));
         } else {
             const GlProgram& p = lit.program;
@@ -414,7 +418,7 @@ void GlRenderer::drawBackground(const RenderLook& look, const FrameGrade& grade)
     if (!backgroundTried_) {
         backgroundTried_ = true;
         std::string error;
-        if (background_.Build("background", shaders::kBackgroundVertex, BackgroundFragment().c_str(), error)) {
+        if (background_.Build("background", shaders::kBackgroundVertex, BackgroundFragment().c_str(), error, &programs_)) {
             backgroundClear_ = background_.uniform("uClearColor");
             backgroundGrade_ = background_.uniform("uGrade");
             backgroundScreen_ = background_.uniform("uScreen");

@@ -23,6 +23,7 @@
 #include "engine/render/gl_program.h"
 #include "engine/render/gl_resources.h"
 #include "engine/render/portal_visibility.h"
+#include "engine/render/program_binary_cache.h"
 #include "engine/render/render_culling.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/shaders.h"
@@ -50,7 +51,10 @@ struct RenderStats {
 class GlRenderer : public FrameSystem {
 public:
     // Needs a current GL context. `window` may be null (offscreen use); then nothing is presented.
-    static std::unique_ptr<GlRenderer> Create(World& world, SdlWindow* window, std::string& error);
+    // Linked shader programs are kept in `programCacheFolder` (none when empty), so a later start
+    // compiles none of them.
+    static std::unique_ptr<GlRenderer> Create(World& world, SdlWindow* window, std::string& error,
+                                              std::string programCacheFolder = {});
     ~GlRenderer() override;
 
     void OnFrame(FramePhase phase, World& world) override;
@@ -58,6 +62,7 @@ public:
     void RenderFrame(World& world, int width, int height);
 
     GlOverlay& overlay() { return overlay_; }
+    const ProgramBinaryCache& programCache() const { return programs_; }
     const RenderStats& stats() const { return stats_; }
 
     // The last frame drawn offscreen as RGBA8, top row first; false when the last frame went
@@ -70,7 +75,7 @@ public:
 
 private:
     explicit GlRenderer(World& world, SdlWindow* window);
-    bool init(std::string& error);
+    bool init(std::string& error, std::string programCacheFolder);
 
     struct Draw {
         MeshRenderer* renderer;
@@ -126,6 +131,7 @@ private:
     World& world_;
     SdlWindow* window_;
     GlResources resources_;
+    ProgramBinaryCache programs_;  // before the overlay, which keeps a pointer to it
     GlOverlay overlay_;
     LitProgram lit_[4][shaders::kMaxLights + 1][2];  // by fog mode, light count and gamma curve, built on first use
     LitProgram* current_ = nullptr;
