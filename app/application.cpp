@@ -18,6 +18,7 @@
 #include "engine/platform/folders.h"
 #include "engine/platform/module_context.h"
 #include "engine/platform/screen.h"
+#include "engine/render/gl_renderer.h"
 #include "engine/ui/sprite_prefetch.h"
 
 namespace unseen {
@@ -142,6 +143,7 @@ int RunApplication(const AppOptions& options) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    std::string renderFault;  // a shader the first frame did not use fails to compile
     for (long frame = 0; (config.frames < 0 || frame < config.frames); ++frame) {
         if (world->quitRequested()) {
             // Random input finds the menus' Quit too; a soak plays on in the first scene.
@@ -162,7 +164,21 @@ int RunApplication(const AppOptions& options) {
             // What the first frame did not draw is decoded again when it is (and no longer held).
             world->services().Set<SpritePrefetch>(nullptr);
             prefetch.Finish();
+            GlRenderer* renderer = world->services().Get<GlRenderer>();
+            if (renderer && !renderer->CheckShadersNotDrawnAtStart(error)) {
+                renderFault = "Cannot start the renderer: " + error;
+                break;
+            }
         }
+    }
+    if (!renderFault.empty()) {
+        Log::Error(renderFault);
+        if (recorder) input->devices().SetWriteListener(nullptr);
+        if (randomPlayer) world->RemoveSystem(randomPlayer.get());
+        if (bot) world->RemoveSystem(bot.get());
+        world->RemoveSystem(&script);
+        ShutDown(modules, world);
+        return kExitCannotStart;
     }
     if (PrintFiguresOn()) {
         std::printf("rss_mb %.1f\nrss_peak_mb %.1f\n", StatusMb("VmRSS:"), StatusMb("VmHWM:"));

@@ -2,10 +2,12 @@
 
 #include "app/application.h"
 #include "engine/platform/heap_tuning.h"
+#include "engine/platform/x_compose.h"
 
 int main(int argc, char** argv) {
     using namespace unseen;
     TuneHeap();
+    SkipXComposeTable();
     std::vector<std::string> args(argv + 1, argv + argc);
     AppOptions options;
     std::string error;

@@ -44,12 +44,13 @@ bool GlOverlay::useWorldProgram() {
     return worldProgram_.program.id() != 0;
 }
 
+bool GlOverlay::CheckWorldShader(std::string& error) {
+    return GlProgram::Compiles("world overlay", shaders::kQuadVertex, WorldFragment().c_str(), error, programs_);
+}
+
 bool GlOverlay::Init(std::string& error, const ProgramBinaryCache* programs) {
     programs_ = programs;
     if (!screenProgram_.Build("overlay", shaders::kQuadFragment, error, programs_)) return false;
-    // Checked now so a fault shows at start, linked when a world canvas first draws: a linked
-    // program holds a megabyte or so in the driver, and most scenes have no world canvas.
-    if (!GlProgram::Compiles("world overlay", shaders::kQuadVertex, WorldFragment().c_str(), error, programs_)) return false;
     const uint8_t px[4] = {255, 255, 255, 255};
     white_ = GlResources::UploadRgba(1, 1, px);
     glGenVertexArrays(1, &vao_);

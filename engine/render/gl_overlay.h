@@ -17,6 +17,10 @@ public:
     ~GlOverlay() override;
     // `programs` (may be null) must outlive the overlay.
     bool Init(std::string& error, const ProgramBinaryCache* programs = nullptr);
+    // Compiles the world canvases' shader and throws it away, so a fault shows at start; it is linked
+    // when a world canvas first draws (a linked program holds a megabyte or so in the driver, and
+    // most scenes have none).
+    bool CheckWorldShader(std::string& error);
 
     TextureId CreateTexture(int width, int height, const uint8_t* rgba) override;
     void UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) override;

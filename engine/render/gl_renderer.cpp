@@ -59,18 +59,22 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(World& world, SdlWindow* window, 
 
 bool GlRenderer::init(std::string& error, std::string programCacheFolder) {
     programs_.Open(std::move(programCacheFolder));
-    // The lit shader is checked now, so a fault in it shows at start, but its programs are linked
-    // when a scene first draws with them: each costs the driver a megabyte or so, and the title
-    // draws no mesh at all.
-    if (!GlProgram::Compiles("lit", shaders::kLitVertex, LitFragment(FogMode::Linear, 1, false).c_str(), error, &programs_))
-        return false;
-    if (!GlProgram::Compiles("depth", shaders::kLitVertex, shaders::kDepthFragment, error, &programs_)) return false;
-    // The background too: a scene without a camera and with a flat grade (the title) never draws it.
-    if (!GlProgram::Compiles("background", shaders::kBackgroundVertex, BackgroundFragment().c_str(), error, &programs_))
-        return false;
+    // Only the screen overlay's program now: it is all the title's first frame draws. The rest are
+    // checked once that frame is shown (CheckShadersNotDrawnAtStart).
     if (!overlay_.Init(error, &programs_)) return false;
     glGenVertexArrays(1, &emptyVao_);
     return true;
+}
+
+bool GlRenderer::CheckShadersNotDrawnAtStart(std::string& error) {
+    // The lit shader is checked, so a fault in it shows at start, but its programs are linked when a
+    // scene first draws with them: each costs the driver a megabyte or so, and the title draws no
+    // mesh at all. The background too: a scene without a camera and with a flat grade (the title)
+    // never draws it.
+    return GlProgram::Compiles("lit", shaders::kLitVertex, LitFragment(FogMode::Linear, 1, false).c_str(), error, &programs_) &&
+           GlProgram::Compiles("depth", shaders::kLitVertex, shaders::kDepthFragment, error, &programs_) &&
+           GlProgram::Compiles("background", shaders::kBackgroundVertex, BackgroundFragment().c_str(), error, &programs_) &&
+           overlay_.CheckWorldShader(error);
 }
 
 std::string GlRenderer::LitFragment(FogMode mode, int lights, bool gammaCurve) {

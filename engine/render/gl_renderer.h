@@ -61,6 +61,11 @@ public:
     // Draws one frame into the offscreen target at width x height (readable with ReadLastFrame).
     void RenderFrame(World& world, int width, int height);
 
+    // Compiles the shaders the first frame did not need (lit, depth pre-pass, background, world
+    // overlay) and throws them away: a fault in them shows at start, one frame late, without holding
+    // up the first picture. False with the fault in `error`.
+    bool CheckShadersNotDrawnAtStart(std::string& error);
+
     GlOverlay& overlay() { return overlay_; }
     const ProgramBinaryCache& programCache() const { return programs_; }
     const RenderStats& stats() const { return stats_; }

@@ -438,6 +438,7 @@ TEST_F(GlRenderTest, AStartAfterTheFirstLinksItsProgramsFromTheCacheAndCompilesN
         std::string error;
         renderer_ = GlRenderer::Create(*world_, window_.get(), error, folder);
         ASSERT_TRUE(renderer_) << error;
+        ASSERT_TRUE(renderer_->CheckShadersNotDrawnAtStart(error)) << error;
         renderer_->overlay().AddQuad(OverlayQuad{0, 0, 20, 20, {1, 0, 0, 1}});
     };
     start();
@@ -482,6 +483,7 @@ TEST_F(GlRenderTest, ADamagedOrRefusedProgramFileIsLoggedCompiledAgainAndRepaire
             std::string error;
             renderer_ = GlRenderer::Create(*world_, window_.get(), error, folder);
             ASSERT_TRUE(renderer_) << error;
+            ASSERT_TRUE(renderer_->CheckShadersNotDrawnAtStart(error)) << error;
         };
         start();
         Image first = Render();
