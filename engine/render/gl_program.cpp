@@ -40,9 +40,9 @@ GLuint Compile(GLenum kind, const char* body, std::string& log) {
 
 bool GlProgram::Compiles(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error,
                          const ProgramBinaryCache* cache) {
-    if (cache && !cache->enabled()) cache = nullptr;
-    const uint64_t key = cache ? cache->KeyFor(vertexBody, fragmentBody) : 0;
-    if (cache && cache->Has(key, name)) return true;
+    const ProgramBinaryCache* files = cache && cache->enabled() ? cache : nullptr;
+    const uint64_t key = files ? files->KeyFor(vertexBody, fragmentBody) : 0;
+    if (files && files->Has(key, name)) return true;
     if (cache) cache->CountCompile();
     std::string log;
     for (auto [kind, body, stage] : {std::tuple{GL_VERTEX_SHADER, vertexBody, " vertex shader: "},
@@ -54,7 +54,7 @@ bool GlProgram::Compiles(const char* name, const char* vertexBody, const char* f
         }
         glDeleteShader(s);
     }
-    if (cache) cache->MarkCompiled(key, name);
+    if (files) files->MarkCompiled(key, name);
     return true;
 }
 
@@ -64,15 +64,15 @@ GlProgram::~GlProgram() {
 
 bool GlProgram::Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error,
                       const ProgramBinaryCache* cache) {
-    if (cache && !cache->enabled()) cache = nullptr;
-    const uint64_t key = cache ? cache->KeyFor(vertexBody, fragmentBody) : 0;
-    if (cache) {
+    const ProgramBinaryCache* files = cache && cache->enabled() ? cache : nullptr;
+    const uint64_t key = files ? files->KeyFor(vertexBody, fragmentBody) : 0;
+    if (files) {
         id_ = glCreateProgram();
-        if (cache->Load(key, id_, name)) return true;
+        if (files->Load(key, id_, name)) return true;
         glDeleteProgram(id_);
         id_ = 0;
-        cache->CountCompile();
     }
+    if (cache) cache->CountCompile();
     std::string log;
     GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, log);
     if (!vs) {
@@ -88,7 +88,7 @@ bool GlProgram::Build(const char* name, const char* vertexBody, const char* frag
     id_ = glCreateProgram();
     glAttachShader(id_, vs);
     glAttachShader(id_, fs);
-    if (cache) glProgramParameteri(id_, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    if (files) glProgramParameteri(id_, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(id_);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -102,7 +102,7 @@ bool GlProgram::Build(const char* name, const char* vertexBody, const char* frag
         id_ = 0;
         return false;
     }
-    if (cache) cache->Store(key, id_, name);
+    if (files) files->Store(key, id_, name);
     return true;
 }
 

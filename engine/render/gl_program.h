@@ -19,7 +19,8 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
 
     // False with the compiler's log in `error`. With a `cache`, a program linked before under this
-    // driver comes from its stored binary, and a program compiled here is stored.
+    // driver comes from its stored binary, a program compiled here is stored, and the cache counts
+    // the compile (on or off).
     bool Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error,
                const ProgramBinaryCache* cache = nullptr);
     // Compiles both stages and throws them away: a check of the sources without the memory and

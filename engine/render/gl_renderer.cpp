@@ -177,6 +177,13 @@ void GlRenderer::OnFrame(FramePhase, World& world) {
         present(dw, dh);
     }
     window_->Present();
+    releaseCompilerAfterCompiles();
+}
+
+void GlRenderer::releaseCompilerAfterCompiles() {
+    if (programs_.compiledFromSource() == compilesReleased_) return;
+    compilesReleased_ = programs_.compiledFromSource();
+    glReleaseShaderCompiler();
 }
 
 void GlRenderer::ScaledSize(World& world, int& width, int& height) const {
@@ -201,6 +208,7 @@ void GlRenderer::RenderFrame(World& world, int width, int height) {
     }
     renderUi(frameTarget_.fbo, 0, 0, width, height);
     hasFrame_ = true;
+    releaseCompilerAfterCompiles();
 }
 
 void GlRenderer::renderScene(World& world, GLuint framebuffer, int width, int height) {

@@ -132,6 +132,9 @@ private:
     void drawDepth(size_t end, const CameraView& view);
     void drawRange(size_t begin, size_t end, const CameraView& view, const RenderLook& look, const FrameGrade& grade);
     void present(int width, int height);
+    // After a frame that compiled a shader: Mesa's GLSL compiler lets its built-in function library
+    // go (~6 MB, built again by the next compile). A start with every program cached compiles none.
+    void releaseCompilerAfterCompiles();
 
     World& world_;
     SdlWindow* window_;
@@ -149,6 +152,7 @@ private:
     static std::string BackgroundFragment();
     GLint backgroundClear_ = -1, backgroundGrade_ = -1, backgroundScreen_ = -1, backgroundGamma_ = -1;
     GLuint emptyVao_ = 0;
+    int compilesReleased_ = 0;  // the program cache's compile count at the last release
     RenderTarget frameTarget_;
     RenderTarget sceneTarget_;  // the 3D view when the render scale is below 1
     std::chrono::steady_clock::time_point frameStart_;

@@ -37,11 +37,11 @@ public:
     // write logs one warning and the next start compiles again.
     void Store(uint64_t key, GLuint program, const char* name) const;
 
-    // Programs linked from a stored binary, and sources compiled because none was stored (both
-    // counted only while the cache is on).
+    // Programs linked from a stored binary, and programs or checks compiled from source (with the
+    // cache on or off).
     int linkedFromBinary() const { return linkedFromBinary_; }
     int compiledFromSource() const { return compiledFromSource_; }
-    void CountCompile() const { compiledFromSource_ += enabled() ? 1 : 0; }
+    void CountCompile() const { ++compiledFromSource_; }
 
 private:
     // The file's body (format, then binary); false when missing or damaged (one warning).
