@@ -50,16 +50,18 @@ GlRenderer::GlRenderer(World& world, SdlWindow* window) : world_(world), window_
     portalBoxes_.reserve(kMaxVisibilityPortals);
 }
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(World& world, SdlWindow* window, std::string& error) {
+std::unique_ptr<GlRenderer> GlRenderer::Create(World& world, SdlWindow* window, std::string& error,
+                                              std::string programCacheFolder) {
     std::unique_ptr<GlRenderer> r(new GlRenderer(world, window));
-    if (!r->init(error)) return nullptr;
+    if (!r->init(error, std::move(programCacheFolder))) return nullptr;
     return r;
 }
 
-bool GlRenderer::init(std::string& error) {
+bool GlRenderer::init(std::string& error, std::string programCacheFolder) {
+    programs_.Open(std::move(programCacheFolder));
     // Only the screen overlay's program now: it is all the title's first frame draws. The rest are
     // checked once that frame is shown (CheckShadersNotDrawnAtStart).
-    if (!overlay_.Init(error)) return false;
+    if (!overlay_.Init(error, &programs_)) return false;
     glGenVertexArrays(1, &emptyVao_);
     return true;
 }
@@ -69,9 +71,9 @@ bool GlRenderer::CheckShadersNotDrawnAtStart(std::string& error) {
     // scene first draws with them: each costs the driver a megabyte or so, and the title draws no
     // mesh at all. The background too: a scene without a camera and with a flat grade (the title)
     // never draws it.
-    return GlProgram::Compiles("lit", shaders::kLitVertex, LitFragment(FogMode::Linear, 1, false).c_str(), error) &&
-           GlProgram::Compiles("depth", shaders::kLitVertex, shaders::kDepthFragment, error) &&
-           GlProgram::Compiles("background", shaders::kBackgroundVertex, BackgroundFragment().c_str(), error) &&
+    return GlProgram::Compiles("lit", shaders::kLitVertex, LitFragment(FogMode::Linear, 1, false).c_str(), error, &programs_) &&
+           GlProgram::Compiles("depth", shaders::kLitVertex, shaders::kDepthFragment, error, &programs_) &&
+           GlProgram::Compiles("background", shaders::kBackgroundVertex, BackgroundFragment().c_str(), error, &programs_) &&
            overlay_.CheckWorldShader(error);
 }
 
@@ -85,7 +87,7 @@ bool GlRenderer::useDepth() {
     if (!depthTried_) {
         depthTried_ = true;
         std::string error;
-        if (depth_.Build("depth", shaders::kLitVertex, shaders::kDepthFragment, error)) {
+        if (depth_.Build("depth", shaders::kLitVertex, shaders::kDepthFragment, error, &programs_)) {
             depthModel_ = depth_.uniform("uModel");
             depthViewProjection_ = depth_.uniform("uViewProjection");
         } else {
@@ -106,7 +108,7 @@ GlRenderer::LitProgram* GlRenderer::litProgram(FogMode mode, int lights, bool ga
         lit.tried = true;
         std::string fragment = LitFragment(static_cast<FogMode>(fog), lights, gammaCurve, manySpots);
         std::string error;
-        if (!lit.program.Build("lit", shaders::kLitVertex, fragment.c_str(), error)) {
+        if (!lit.program.Build("lit", shaders::kLitVertex, fragment.c_str(), error, &programs_)) {
             Log::Error("Renderer: " + error + (fog == 1 ? "" : "; drawing with linear fog instead"));
         } else {
             const GlProgram& p = lit.program;
@@ -177,6 +179,13 @@ void GlRenderer::OnFrame(FramePhase, World& world) {
         present(dw, dh);
     }
     window_->Present();
+    releaseCompilerAfterCompiles();
+}
+
+void GlRenderer::releaseCompilerAfterCompiles() {
+    if (programs_.compiledFromSource() == compilesReleased_) return;
+    compilesReleased_ = programs_.compiledFromSource();
+    glReleaseShaderCompiler();
 }
 
 void GlRenderer::ScaledSize(World& world, int& width, int& height) const {
@@ -201,6 +210,7 @@ void GlRenderer::RenderFrame(World& world, int width, int height) {
     }
     renderUi(frameTarget_.fbo, 0, 0, width, height);
     hasFrame_ = true;
+    releaseCompilerAfterCompiles();
 }
 
 void GlRenderer::renderScene(World& world, GLuint framebuffer, int width, int height) {
@@ -426,7 +436,7 @@ void GlRenderer::drawBackground(const RenderLook& look, const FrameGrade& grade)
     if (!backgroundTried_) {
         backgroundTried_ = true;
         std::string error;
-        if (background_.Build("background", shaders::kBackgroundVertex, BackgroundFragment().c_str(), error)) {
+        if (background_.Build("background", shaders::kBackgroundVertex, BackgroundFragment().c_str(), error, &programs_)) {
             backgroundClear_ = background_.uniform("uClearColor");
             backgroundGrade_ = background_.uniform("uGrade");
             backgroundScreen_ = background_.uniform("uScreen");
