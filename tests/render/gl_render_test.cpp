@@ -488,10 +488,13 @@ TEST_F(GlRenderTest, AStartAfterTheFirstLinksItsProgramsFromTheCacheAndCompilesN
     const std::string folder = dir.file("shadercache");
     AddLight(LightType::Point, {0, 2, 3}, {0, 0, 0}, 2, 8);
     MeshRenderer* box = Mesh("Box", "box", {0, 1, 4}, Vec3::one(), {0.8f, 0.6f, 0.4f, 1});
+    // A floor round the eye: it goes into the depth pre-pass, so the depth program is drawn too.
+    MeshRenderer* floor = Mesh("Floor", "box", {0, -0.1f, 0}, {20, 0.2f, 20}, {0.5f, 0.5f, 0.5f, 1});
     // Another start: a new renderer, with nothing resolved by the last one.
     auto start = [&] {
         renderer_.reset();
         box->renderCache() = {};
+        floor->renderCache() = {};
         std::string error;
         renderer_ = GlRenderer::Create(*world_, window_.get(), error, folder);
         ASSERT_TRUE(renderer_) << error;
@@ -531,12 +534,15 @@ TEST_F(GlRenderTest, ADamagedOrRefusedProgramFileIsLoggedCompiledAgainAndRepaire
          }},
     };
     MeshRenderer* box = Mesh("Box", "box", {0, 1, 4}, Vec3::one(), {0.8f, 0.6f, 0.4f, 1});
+    // A floor round the eye: it goes into the depth pre-pass, so the depth program is drawn.
+    MeshRenderer* floor = Mesh("Floor", "box", {0, -0.1f, 0}, {20, 0.2f, 20}, {0.5f, 0.5f, 0.5f, 1});
     for (const auto& c : cases) {
         test::TempDir dir;
         const std::string folder = dir.file("shadercache");
         auto start = [&] {
             renderer_.reset();
             box->renderCache() = {};
+            floor->renderCache() = {};
             std::string error;
             renderer_ = GlRenderer::Create(*world_, window_.get(), error, folder);
             ASSERT_TRUE(renderer_) << error;
