@@ -76,9 +76,10 @@ bool GlRenderer::CheckShadersNotDrawnAtStart(std::string& error) {
            overlay_.CheckWorldShader(error);
 }
 
-std::string GlRenderer::LitFragment(FogMode mode, int lights, bool gammaCurve) {
+std::string GlRenderer::LitFragment(FogMode mode, int lights, bool gammaCurve, bool manySpots) {
     return "#define FOG_MODE " + std::to_string(static_cast<int>(mode)) + "\n#define LIGHT_COUNT " + std::to_string(lights) +
-           "\n" + (gammaCurve ? "" : "#define GAMMA_LINEAR 1\n") + shaders::kGradeFunctions + shaders::kLitFragment;
+           "\n" + (gammaCurve ? "" : "#define GAMMA_LINEAR 1\n") + (manySpots ? "#define SPOT_LIGHTS LIGHT_COUNT\n" : "") +
+           shaders::kGradeFunctions + shaders::kLitFragment;
 }
 
 bool GlRenderer::useDepth() {
@@ -97,13 +98,14 @@ bool GlRenderer::useDepth() {
     return true;
 }
 
-GlRenderer::LitProgram* GlRenderer::litProgram(FogMode mode, int lights, bool gammaCurve) {
+GlRenderer::LitProgram* GlRenderer::litProgram(FogMode mode, int lights, bool gammaCurve, bool manySpots) {
     int fog = std::clamp(static_cast<int>(mode), 0, 3);
     lights = std::clamp(lights, 0, shaders::kMaxLights);
-    LitProgram& lit = lit_[fog][lights][gammaCurve ? 1 : 0];
+    manySpots = manySpots && lights > 1;
+    LitProgram& lit = lit_[fog][lights][gammaCurve ? 1 : 0][manySpots ? 1 : 0];
     if (!lit.tried) {
         lit.tried = true;
-        std::string fragment = LitFragment(static_cast<FogMode>(fog), lights, gammaCurve);
+        std::string fragment = LitFragment(static_cast<FogMode>(fog), lights, gammaCurve, manySpots);
         std::string error;
         if (!lit.program.Build("lit", shaders::kLitVertex, fragment.c_str(), error)) {
             Log::Error("Renderer: " + error + (fog == 1 ? "" : "; drawing with linear fog instead"));
@@ -118,7 +120,7 @@ GlRenderer::LitProgram* GlRenderer::litProgram(FogMode mode, int lights, bool ga
         }
     }
     if (lit.program.id()) return &lit;
-    return fog == 1 ? nullptr : litProgram(FogMode::Linear, lights, gammaCurve);
+    return fog == 1 ? nullptr : litProgram(FogMode::Linear, lights, gammaCurve, manySpots);
 }
 
 void GlRenderer::useLit(LitProgram& lit, const CameraView& view, const RenderLook& look, const FrameGrade& grade) {
@@ -372,6 +374,7 @@ void GlRenderer::prepare(World& world, const CameraView& view, const RenderLook&
         d.lightCount = static_cast<uint8_t>(ChooseLights(lightChoices_.data(), static_cast<int>(lightChoices_.size()),
                                                          centre, radius, static_cast<uint32_t>(r->renderingLayerMask),
                                                          budget, d.lightIndex, spots));
+        d.spotCount = static_cast<uint8_t>(spots);
         stats_.lightsUsed += d.lightCount;
         stats_.triangles += mesh.indexCount / 3;
         draws_.push_back(d);
@@ -419,7 +422,7 @@ void GlRenderer::drawRange(size_t begin, size_t end, const CameraView& view, con
                            const FrameGrade& grade) {
     for (size_t i = begin; i < end; ++i) {
         const Draw& d = draws_[i];
-        LitProgram* lit = litProgram(look.fogMode, d.lightCount, grade.GammaCurve());
+        LitProgram* lit = litProgram(look.fogMode, d.lightCount, grade.GammaCurve(), d.spotCount > 1);
         if (!lit) return;
         useLit(*lit, view, look, grade);
         drawOne(*lit, d);

@@ -85,6 +85,7 @@ private:
         float sortKey;        // opaque: front to back; transparent: back to front
         bool transparent;
         uint8_t lightCount;
+        uint8_t spotCount;                         // of those lights
         uint8_t lightIndex[shaders::kMaxLights];  // spot lights first
     };
     struct LightData {
@@ -114,10 +115,12 @@ private:
     // width x height as the render scale in force makes them for the 3D view.
     void ScaledSize(World& world, int& width, int& height) const;
     void prepare(World& world, const CameraView& view, const RenderLook& look);
-    static std::string LitFragment(FogMode mode, int lights, bool gammaCurve);
-    // The program for a fog mode, a number of lights and whether the gamma curve applies (the
-    // player's gamma is not 1), linked on first use; null only when not even the linear-fog one builds.
-    LitProgram* litProgram(FogMode mode, int lights, bool gammaCurve);
+    // `manySpots`: more than the first light may be a spot light, so every light works out its cone.
+    static std::string LitFragment(FogMode mode, int lights, bool gammaCurve, bool manySpots = false);
+    // The program for a fog mode, a number of lights, whether the gamma curve applies (the player's
+    // gamma is not 1) and whether more than one of the lights is a spot light, linked on first use;
+    // null only when not even the linear-fog one builds.
+    LitProgram* litProgram(FogMode mode, int lights, bool gammaCurve, bool manySpots);
     // Makes the depth pre-pass program current (linked on first use); false when it cannot build.
     bool useDepth();
     // Makes `lit` current, with this frame's shared uniforms.
@@ -134,7 +137,8 @@ private:
     SdlWindow* window_;
     GlResources resources_;
     GlOverlay overlay_;
-    LitProgram lit_[4][shaders::kMaxLights + 1][2];  // by fog mode, light count and gamma curve, built on first use
+    // By fog mode, light count, gamma curve and more than one spot light, built on first use.
+    LitProgram lit_[4][shaders::kMaxLights + 1][2][2];
     LitProgram* current_ = nullptr;
     long frameCounter_ = 0;
     GlProgram depth_;

@@ -55,8 +55,14 @@ vec3 gradeColor(vec3 c) {
 // Lights: position.xyz + 1 / range^2, color * intensity, and the cone: axis / (cos inner - cos
 // outer) + the offset that makes the smoothstep's ramp; (0, 0, 0, 1) for point lights, which
 // leaves them whole.
+// Spot lights come first, so the cone is worked out for the first SPOT_LIGHTS lights only: 1 unless
+// defined (a draw with more spots gets a program built with SPOT_LIGHTS = LIGHT_COUNT). A point
+// light's cone is 1 everywhere, and working it out was about a third of a light's cost under llvmpipe.
 const char* kLitFragment = R"(
 #define MAX_LIGHTS 8
+#ifndef SPOT_LIGHTS
+#define SPOT_LIGHTS 1
+#endif
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
@@ -92,8 +98,10 @@ void addLight(int i, vec3 n, vec3 toEye, inout vec3 diffuse, inout vec3 specular
     float window = clamp(1.0 - r2 * r2, 0.0, 1.0);
     float atten = window * window / (1.0 + 25.0 * r2);
     vec3 l = toLight * inversesqrt(max(d2, 1e-8));
-    float t = clamp(dot(-l, uLightSpot[i].xyz) + uLightSpot[i].w, 0.0, 1.0);
-    atten *= t * t * (3.0 - 2.0 * t);
+    if (i < SPOT_LIGHTS) {  // settled when compiling: the loop is unrolled
+        float t = clamp(dot(-l, uLightSpot[i].xyz) + uLightSpot[i].w, 0.0, 1.0);
+        atten *= t * t * (3.0 - 2.0 * t);
+    }
     float ndl = dot(n, l);
     float s = max(dot(n, normalize(l + toEye)), 0.0);
     s *= s; s *= s; s *= s; s *= s; s *= s;  // to the 32nd power

@@ -7,7 +7,7 @@ constexpr int kMaxLights = 8;
 // GLSL defining gradeColor(); goes in front of the fragment bodies that use it.
 extern const char* kGradeFunctions;
 extern const char* kLitVertex;
-extern const char* kLitFragment;  // needs FOG_MODE and LIGHT_COUNT defined
+extern const char* kLitFragment;  // needs FOG_MODE and LIGHT_COUNT defined; SPOT_LIGHTS is 1 unless defined
 extern const char* kDepthFragment;  // with kLitVertex: depth alone
 extern const char* kBackgroundVertex;
 extern const char* kBackgroundFragment;

@@ -307,6 +307,33 @@ TEST_F(GlRenderTest, ASpotLightLightsWhatItPointsAt) {
     }
 }
 
+// The shader works the cone out for the first light alone unless a draw has more spot lights: each
+// spot must still light only its own patch, whichever slot it lands in.
+TEST_F(GlRenderTest, SpotLightsSharingAMeshEachKeepTheirCone) {
+    Mesh("Wall", "box", {0, 1, 5}, {20, 20, 0.2f}, {0.8f, 0.8f, 0.8f, 1});
+    settings_->fogMode = FogMode::Off;
+    Vec3 left{-2.5f, 1, 4.9f}, middle{0, 1, 4.9f}, right{2.5f, 1, 4.9f};
+    struct Case {
+        const char* what;
+        int spots;
+        bool withPointLight;
+    };
+    const Case cases[] = {{"two spots", 2, false}, {"three spots and a point light", 3, true}};
+    for (const auto& c : cases) {
+        std::vector<GameObject*> made;
+        made.push_back(&AddLight(LightType::Spot, {0, 1, 0}, left, 3, 12, 16)->gameObject());
+        made.push_back(&AddLight(LightType::Spot, {0, 1, 0}, right, 3, 12, 16)->gameObject());
+        if (c.spots > 2) made.push_back(&AddLight(LightType::Spot, {0, 1, 0}, {0, 4, 4.9f}, 3, 12, 10)->gameObject());
+        // Dim and far, so it ranks below the spots and hardly lights the wall.
+        if (c.withPointLight) made.push_back(&AddLight(LightType::Point, {0, 1, -6}, {0, 1, 0}, 0.05f, 12)->gameObject());
+        Image img = Render();
+        EXPECT_GT(img.lumaAt(camera_->WorldToScreenPoint(left)), 0.25f) << c.what;
+        EXPECT_GT(img.lumaAt(camera_->WorldToScreenPoint(right)), 0.25f) << c.what;
+        EXPECT_LT(img.lumaAt(camera_->WorldToScreenPoint(middle)), 0.1f) << c.what;
+        for (GameObject* o : made) world_->Destroy(o);
+    }
+}
+
 TEST_F(GlRenderTest, TheCameraDoesNotSeeWhatIsBehindIt) {
     MeshRenderer* glow = Mesh("Glow", "box", {0, 1, -3}, Vec3::one(), {0, 0, 0, 1});
     glow->emissionColor = {1, 1, 1, 1};
