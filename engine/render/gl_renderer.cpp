@@ -267,7 +267,8 @@ bool GlRenderer::useStretch() {
 }
 
 void GlRenderer::blit(const RenderTarget& from, GLuint framebuffer, int x, int y, int width, int height) {
-    if (useStretch()) {
+    const bool sameSize = from.width == width && from.height == height;
+    if (!sameSize && useStretch()) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(x, y, width, height);
         glDisable(GL_DEPTH_TEST);
@@ -284,7 +285,9 @@ void GlRenderer::blit(const RenderTarget& from, GLuint framebuffer, int x, int y
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glBlitFramebuffer(0, 0, from.width, from.height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // The same size is a copy, which Mesa does as one.
+    glBlitFramebuffer(0, 0, from.width, from.height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
