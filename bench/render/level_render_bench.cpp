@@ -54,7 +54,8 @@ struct View {
     double mainMs = 0;  // the main thread alone (game, driver, vertex work)
     double minMs = 1e9, minCpuMs = 1e9;  // the view's fastest frame: what it costs when nothing else runs
     int frames = 0;
-    int drawn = 0, fogged = 0, hidden = 0;  // the renderer's figures at the view's last frame
+    int drawn = 0, fogged = 0, hidden = 0, lightsUsed = 0;  // the renderer's figures at the view's last frame
+    int drawsByLights[shaders::kMaxLights + 1] = {};
 };
 
 double CpuMs(clockid_t clock) {
@@ -148,6 +149,8 @@ public:
         v.drawn = renderer_->stats().drawn;
         v.fogged = renderer_->stats().fogged;
         v.hidden = renderer_->stats().hidden;
+        v.lightsUsed = renderer_->stats().lightsUsed;
+        std::copy(std::begin(renderer_->stats().drawsByLights), std::end(renderer_->stats().drawsByLights), v.drawsByLights);
         return ms;
     }
 
@@ -223,11 +226,18 @@ void BM_LevelViews1280x720(benchmark::State& state) {
         minMs += v.minMs / static_cast<double>(views.size());
         minCpuMs += v.minCpuMs / static_cast<double>(views.size());
     }
-    // ms, then meshes drawn / of those wholly in solid fog / skipped behind walls
-    std::fprintf(stderr, "view ms (slowest first; drawn/fogged/hidden):");
+    // ms, then meshes drawn / of those wholly in solid fog / skipped behind walls / lights summed over the draws
+    std::fprintf(stderr, "view ms (slowest first; drawn/fogged/hidden/lights used):");
     for (size_t k = 0; k < views.size(); ++k)
-        std::fprintf(stderr, "%s %s %.1f (%d/%d/%d)", k % 4 ? "," : "\n ", views[k].name.c_str(), perView[k], views[k].drawn,
-                     views[k].fogged, views[k].hidden);
+        std::fprintf(stderr, "%s %s %.1f (%d/%d/%d/%d)", k % 4 ? "," : "\n ", views[k].name.c_str(), perView[k], views[k].drawn,
+                     views[k].fogged, views[k].hidden, views[k].lightsUsed);
+    // How many draws took each number of lights, over every view's last frame.
+    std::fprintf(stderr, "\ndraws by lights (every view's last frame):");
+    for (int n = 0; n <= shaders::kMaxLights; ++n) {
+        int draws = 0;
+        for (const View& v : views) draws += v.drawsByLights[n];
+        std::fprintf(stderr, " %d:%d", n, draws);
+    }
     std::fprintf(stderr, "\n");
 
     const double count = static_cast<double>(frames.size());

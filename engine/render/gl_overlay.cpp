@@ -19,8 +19,9 @@ GlOverlay::~GlOverlay() {
     if (white_) glDeleteTextures(1, &white_);
 }
 
-bool GlOverlay::QuadProgram::Build(const char* name, const std::string& fragment, std::string& error) {
-    if (!program.Build(name, shaders::kQuadVertex, fragment.c_str(), error)) return false;
+bool GlOverlay::QuadProgram::Build(const char* name, const std::string& fragment, std::string& error,
+                                   const ProgramBinaryCache* programs) {
+    if (!program.Build(name, shaders::kQuadVertex, fragment.c_str(), error, programs)) return false;
     transform = program.uniform("uTransform");
     texture = program.uniform("uTexture");
     grade = program.uniform("uGrade");
@@ -37,18 +38,19 @@ bool GlOverlay::useWorldProgram() {
     if (!worldTried_) {
         worldTried_ = true;
         std::string error;
-        if (!worldProgram_.Build("world overlay", WorldFragment(), error))
+        if (!worldProgram_.Build("world overlay", WorldFragment(), error, programs_))
             Log::Error("Overlay: " + error + "; world canvases are not drawn");
     }
     return worldProgram_.program.id() != 0;
 }
 
 bool GlOverlay::CheckWorldShader(std::string& error) {
-    return GlProgram::Compiles("world overlay", shaders::kQuadVertex, WorldFragment().c_str(), error);
+    return GlProgram::Compiles("world overlay", shaders::kQuadVertex, WorldFragment().c_str(), error, programs_);
 }
 
-bool GlOverlay::Init(std::string& error) {
-    if (!screenProgram_.Build("overlay", shaders::kQuadFragment, error)) return false;
+bool GlOverlay::Init(std::string& error, const ProgramBinaryCache* programs) {
+    programs_ = programs;
+    if (!screenProgram_.Build("overlay", shaders::kQuadFragment, error, programs_)) return false;
     const uint8_t px[4] = {255, 255, 255, 255};
     white_ = GlResources::UploadRgba(1, 1, px);
     glGenVertexArrays(1, &vao_);

@@ -15,7 +15,8 @@ class GlOverlay : public Overlay {
 public:
     GlOverlay();
     ~GlOverlay() override;
-    bool Init(std::string& error);
+    // `programs` (may be null) must outlive the overlay.
+    bool Init(std::string& error, const ProgramBinaryCache* programs = nullptr);
     // Compiles the world canvases' shader and throws it away, so a fault shows at start; it is linked
     // when a world canvas first draws (a linked program holds a megabyte or so in the driver, and
     // most scenes have none).
@@ -42,7 +43,7 @@ private:
     struct QuadProgram {
         GlProgram program;
         GLint transform = -1, texture = -1, grade = -1, screen = -1, gamma = -1;
-        bool Build(const char* name, const std::string& fragment, std::string& error);
+        bool Build(const char* name, const std::string& fragment, std::string& error, const ProgramBinaryCache* programs);
     };
     void drawBatches(const QuadProgram& program, const std::vector<Vertex>& vertices, const std::vector<GLuint>& textures,
                      const Mat4& transform);
@@ -52,6 +53,7 @@ private:
 
     QuadProgram screenProgram_, worldProgram_;
     bool worldTried_ = false;
+    const ProgramBinaryCache* programs_ = nullptr;
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
     size_t vboCapacity_ = 0;
     std::vector<OverlayQuad> quads_;

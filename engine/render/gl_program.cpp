@@ -3,6 +3,8 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/render/program_binary_cache.h"
+
 namespace unseen {
 
 const char* ShaderVersionHeader() {
@@ -36,7 +38,12 @@ GLuint Compile(GLenum kind, const char* body, std::string& log) {
 
 }  // namespace
 
-bool GlProgram::Compiles(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error) {
+bool GlProgram::Compiles(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error,
+                         const ProgramBinaryCache* cache) {
+    const ProgramBinaryCache* files = cache && cache->enabled() ? cache : nullptr;
+    const uint64_t key = files ? files->KeyFor(vertexBody, fragmentBody) : 0;
+    if (files && files->Has(key, name)) return true;
+    if (cache) cache->CountCompile();
     std::string log;
     for (auto [kind, body, stage] : {std::tuple{GL_VERTEX_SHADER, vertexBody, " vertex shader: "},
                                      std::tuple{GL_FRAGMENT_SHADER, fragmentBody, " fragment shader: "}}) {
@@ -47,6 +54,7 @@ bool GlProgram::Compiles(const char* name, const char* vertexBody, const char* f
         }
         glDeleteShader(s);
     }
+    if (files) files->MarkCompiled(key, name);
     return true;
 }
 
@@ -54,7 +62,17 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error) {
+bool GlProgram::Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error,
+                      const ProgramBinaryCache* cache) {
+    const ProgramBinaryCache* files = cache && cache->enabled() ? cache : nullptr;
+    const uint64_t key = files ? files->KeyFor(vertexBody, fragmentBody) : 0;
+    if (files) {
+        id_ = glCreateProgram();
+        if (files->Load(key, id_, name)) return true;
+        glDeleteProgram(id_);
+        id_ = 0;
+    }
+    if (cache) cache->CountCompile();
     std::string log;
     GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, log);
     if (!vs) {
@@ -70,6 +88,7 @@ bool GlProgram::Build(const char* name, const char* vertexBody, const char* frag
     id_ = glCreateProgram();
     glAttachShader(id_, vs);
     glAttachShader(id_, fs);
+    if (files) glProgramParameteri(id_, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(id_);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -83,6 +102,7 @@ bool GlProgram::Build(const char* name, const char* vertexBody, const char* frag
         id_ = 0;
         return false;
     }
+    if (files) files->Store(key, id_, name);
     return true;
 }
 

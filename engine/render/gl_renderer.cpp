@@ -50,16 +50,18 @@ GlRenderer::GlRenderer(World& world, SdlWindow* window) : world_(world), window_
     portalBoxes_.reserve(kMaxVisibilityPortals);
 }
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(World& world, SdlWindow* window, std::string& error) {
+std::unique_ptr<GlRenderer> GlRenderer::Create(World& world, SdlWindow* window, std::string& error,
+                                              std::string programCacheFolder) {
     std::unique_ptr<GlRenderer> r(new GlRenderer(world, window));
-    if (!r->init(error)) return nullptr;
+    if (!r->init(error, std::move(programCacheFolder))) return nullptr;
     return r;
 }
 
-bool GlRenderer::init(std::string& error) {
+bool GlRenderer::init(std::string& error, std::string programCacheFolder) {
+    programs_.Open(std::move(programCacheFolder));
     // Only the screen overlay's program now: it is all the title's first frame draws. The rest are
     // checked once that frame is shown (CheckShadersNotDrawnAtStart).
-    if (!overlay_.Init(error)) return false;
+    if (!overlay_.Init(error, &programs_)) return false;
     glGenVertexArrays(1, &emptyVao_);
     return true;
 }
@@ -69,10 +71,10 @@ bool GlRenderer::CheckShadersNotDrawnAtStart(std::string& error) {
     // scene first draws with them: each costs the driver a megabyte or so, and the title draws no
     // mesh at all. The background too: a scene without a camera and with a flat grade (the title)
     // never draws it.
-    return GlProgram::Compiles("lit", shaders::kLitVertex, LitFragment(FogMode::Linear, 1, false).c_str(), error) &&
-           GlProgram::Compiles("depth", shaders::kLitVertex, shaders::kDepthFragment, error) &&
-           GlProgram::Compiles("background", shaders::kBackgroundVertex, BackgroundFragment().c_str(), error) &&
-           GlProgram::Compiles("stretch", shaders::kStretchVertex, shaders::kStretchFragment, error) &&
+    return GlProgram::Compiles("lit", shaders::kLitVertex, LitFragment(FogMode::Linear, 1, false).c_str(), error, &programs_) &&
+           GlProgram::Compiles("depth", shaders::kLitVertex, shaders::kDepthFragment, error, &programs_) &&
+           GlProgram::Compiles("background", shaders::kBackgroundVertex, BackgroundFragment().c_str(), error, &programs_) &&
+           GlProgram::Compiles("stretch", shaders::kStretchVertex, shaders::kStretchFragment, error, &programs_) &&
            overlay_.CheckWorldShader(error);
 }
 
@@ -86,7 +88,7 @@ bool GlRenderer::useDepth() {
     if (!depthTried_) {
         depthTried_ = true;
         std::string error;
-        if (depth_.Build("depth", shaders::kLitVertex, shaders::kDepthFragment, error)) {
+        if (depth_.Build("depth", shaders::kLitVertex, shaders::kDepthFragment, error, &programs_)) {
             depthModel_ = depth_.uniform("uModel");
             depthViewProjection_ = depth_.uniform("uViewProjection");
         } else {
@@ -107,7 +109,7 @@ GlRenderer::LitProgram* GlRenderer::litProgram(FogMode mode, int lights, bool ga
         lit.tried = true;
         std::string fragment = LitFragment(static_cast<FogMode>(fog), lights, gammaCurve, manySpots);
         std::string error;
-        if (!lit.program.Build("lit", shaders::kLitVertex, fragment.c_str(), error)) {
+        if (!lit.program.Build("lit", shaders::kLitVertex, fragment.c_str(), error, &programs_)) {
             Log::Error("Renderer: " + error + (fog == 1 ? "" : "; drawing with linear fog instead"));
         } else {
             const GlProgram& p = lit.program;
@@ -180,6 +182,13 @@ void GlRenderer::OnFrame(FramePhase, World& world) {
         present(dw, dh);
     }
     window_->Present();
+    releaseCompilerAfterCompiles();
+}
+
+void GlRenderer::releaseCompilerAfterCompiles() {
+    if (programs_.compiledFromSource() == compilesReleased_) return;
+    compilesReleased_ = programs_.compiledFromSource();
+    glReleaseShaderCompiler();
 }
 
 void GlRenderer::ScaledSize(World& world, int& width, int& height) const {
@@ -206,6 +215,7 @@ void GlRenderer::RenderFrame(World& world, int width, int height) {
     }
     renderUi(frameTarget_.fbo, 0, 0, width, height);
     hasFrame_ = true;
+    releaseCompilerAfterCompiles();
 }
 
 void GlRenderer::renderScene(World& world, GLuint framebuffer, int width, int height) {
@@ -260,7 +270,7 @@ bool GlRenderer::useStretch() {
     if (!stretchTried_) {
         stretchTried_ = true;
         std::string error;
-        if (!stretch_.Build("stretch", shaders::kStretchVertex, shaders::kStretchFragment, error))
+        if (!stretch_.Build("stretch", shaders::kStretchVertex, shaders::kStretchFragment, error, &programs_))
             Log::Error("Renderer: " + error + "; stretching the view with glBlitFramebuffer");
     }
     return stretch_.id() != 0;
@@ -354,13 +364,15 @@ void GlRenderer::prepare(World& world, const CameraView& view, const RenderLook&
         d.renderer = r;
         d.mesh = cache.meshIndex;
         d.model = r->transform().localToWorldMatrix();
-        Vec3 centre = d.model.transformPoint(mesh.boundsCentre);
+        const WorldBox box = WorldBox::Of(mesh.boundsCentre, mesh.boundsHalfSize, d.model);
+        const Vec3 centre = box.centre;
         float radius = mesh.boundsRadius * MaxScale(d.model);
-        if (!frustum.SphereVisible(centre, radius)) {
+        // The box is the tighter of the two for long flat meshes, the sphere for turned ones.
+        if (!frustum.SphereVisible(centre, radius) || !frustum.BoxVisible(box.centre, box.halfSize)) {
             ++stats_.culled;
             continue;
         }
-        if (!portalView_.MayShow(static_cast<uint32_t>(r->visibilityGroups), centre, radius)) {
+        if (!portalView_.MayShow(static_cast<uint32_t>(r->visibilityGroups), box.centre, box.halfSize)) {
             ++stats_.hidden;
             continue;
         }
@@ -374,11 +386,12 @@ void GlRenderer::prepare(World& world, const CameraView& view, const RenderLook&
         // is shaded once per layer: it takes the strongest light alone.
         int budget = fogged ? 0 : LightBudget(radius, d.distance, pixelsPerRadian, d.transparent ? 1 : shaders::kMaxLights);
         int spots = 0;
-        d.lightCount = static_cast<uint8_t>(ChooseLights(lightChoices_.data(), static_cast<int>(lightChoices_.size()),
-                                                         centre, radius, static_cast<uint32_t>(r->renderingLayerMask),
-                                                         budget, d.lightIndex, spots));
+        d.lightCount = static_cast<uint8_t>(ChooseLights(lightChoices_.data(), static_cast<int>(lightChoices_.size()), box,
+                                                         static_cast<uint32_t>(r->renderingLayerMask), budget, d.lightIndex,
+                                                         spots));
         d.spotCount = static_cast<uint8_t>(spots);
         stats_.lightsUsed += d.lightCount;
+        ++stats_.drawsByLights[d.lightCount];
         stats_.triangles += mesh.indexCount / 3;
         draws_.push_back(d);
     }
@@ -456,7 +469,7 @@ void GlRenderer::drawBackground(const RenderLook& look, const FrameGrade& grade)
     if (!backgroundTried_) {
         backgroundTried_ = true;
         std::string error;
-        if (background_.Build("background", shaders::kBackgroundVertex, BackgroundFragment().c_str(), error)) {
+        if (background_.Build("background", shaders::kBackgroundVertex, BackgroundFragment().c_str(), error, &programs_)) {
             backgroundClear_ = background_.uniform("uClearColor");
             backgroundGrade_ = background_.uniform("uGrade");
             backgroundScreen_ = background_.uniform("uScreen");

@@ -23,6 +23,7 @@
 #include "engine/render/gl_program.h"
 #include "engine/render/gl_resources.h"
 #include "engine/render/portal_visibility.h"
+#include "engine/render/program_binary_cache.h"
 #include "engine/render/render_culling.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/shaders.h"
@@ -42,6 +43,7 @@ struct RenderStats {
     int lights = 0;           // enabled lights in the scene
     int lightsInView = 0;     // of those, the ones that can light something seen
     int lightsUsed = 0;       // lights summed over the meshes drawn
+    int drawsByLights[shaders::kMaxLights + 1] = {};  // meshes drawn with each number of lights
     long triangles = 0;       // triangles submitted
     double prepareMs = 0;     // CPU: culling, sorting, light choice (no GL calls)
     double submitMs = 0;      // GL calls (mostly driver time)
@@ -50,7 +52,10 @@ struct RenderStats {
 class GlRenderer : public FrameSystem {
 public:
     // Needs a current GL context. `window` may be null (offscreen use); then nothing is presented.
-    static std::unique_ptr<GlRenderer> Create(World& world, SdlWindow* window, std::string& error);
+    // Linked shader programs are kept in `programCacheFolder` (none when empty), so a later start
+    // compiles none of them.
+    static std::unique_ptr<GlRenderer> Create(World& world, SdlWindow* window, std::string& error,
+                                              std::string programCacheFolder = {});
     ~GlRenderer() override;
 
     void OnFrame(FramePhase phase, World& world) override;
@@ -63,6 +68,7 @@ public:
     bool CheckShadersNotDrawnAtStart(std::string& error);
 
     GlOverlay& overlay() { return overlay_; }
+    const ProgramBinaryCache& programCache() const { return programs_; }
     const RenderStats& stats() const { return stats_; }
 
     // The last frame drawn offscreen as RGBA8, top row first; false when the last frame went
@@ -75,7 +81,7 @@ public:
 
 private:
     explicit GlRenderer(World& world, SdlWindow* window);
-    bool init(std::string& error);
+    bool init(std::string& error, std::string programCacheFolder);
 
     struct Draw {
         MeshRenderer* renderer;
@@ -132,10 +138,14 @@ private:
     void drawDepth(size_t end, const CameraView& view);
     void drawRange(size_t begin, size_t end, const CameraView& view, const RenderLook& look, const FrameGrade& grade);
     void present(int width, int height);
+    // After a frame that compiled a shader: Mesa's GLSL compiler lets its built-in function library
+    // go (~6 MB, built again by the next compile). A start with every program cached compiles none.
+    void releaseCompilerAfterCompiles();
 
     World& world_;
     SdlWindow* window_;
     GlResources resources_;
+    ProgramBinaryCache programs_;  // before the overlay, which keeps a pointer to it
     GlOverlay overlay_;
     // By fog mode, light count, gamma curve and more than one spot light, built on first use.
     LitProgram lit_[4][shaders::kMaxLights + 1][2][2];
@@ -151,6 +161,7 @@ private:
     GlProgram stretch_;  // linked on first use
     bool stretchTried_ = false;
     GLuint emptyVao_ = 0;
+    int compilesReleased_ = 0;  // the program cache's compile count at the last release
     RenderTarget frameTarget_;
     RenderTarget sceneTarget_;  // the 3D view drawn for the window (which has no depth buffer)
     std::chrono::steady_clock::time_point frameStart_;

@@ -173,6 +173,7 @@ int GlResources::upload(const MeshData& data) {
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     m.boundsCentre = (data.boundsMin + data.boundsMax) * 0.5f;
     m.boundsRadius = (data.boundsMax - data.boundsMin).magnitude() * 0.5f;
+    m.boundsHalfSize = (data.boundsMax - data.boundsMin) * 0.5f;
     meshes_.push_back(m);
     return static_cast<int>(meshes_.size()) - 1;
 }

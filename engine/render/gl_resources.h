@@ -17,6 +17,7 @@ struct GpuMesh {
     GLsizei indexCount = 0;
     Vec3 boundsCentre;
     float boundsRadius = 0;
+    Vec3 boundsHalfSize;  // the local bounds box around boundsCentre, metres
 };
 
 // An offscreen colour (+ optional depth) target.

@@ -128,10 +128,10 @@ void PortalView::Compute(const VisibilityBox* zones, int zoneCount, const Visibi
     wholeView_ = start->groupA;
 }
 
-bool PortalView::MayShow(uint32_t groups, Vec3 centre, float radius) const {
+bool PortalView::MayShow(uint32_t groups, Vec3 centre, Vec3 halfSize) const {
     if (everything_ || groups == 0 || (groups & wholeView_)) return true;
     if (!(groups & groups_)) return false;
-    const ScreenRect picture = PictureOf(centre, Vec3{radius, radius, radius}, viewProjection_);
+    const ScreenRect picture = PictureOf(centre, halfSize, viewProjection_);
     for (int bit = 0; bit < 32; ++bit)
         if ((groups >> bit & 1u) && seenThrough_[bit].meets(picture)) return true;
     return false;

@@ -43,8 +43,10 @@ public:
     void Compute(const VisibilityBox* zones, int zoneCount, const VisibilityBox* portals, int portalCount, Vec3 eye,
                  const Mat4& viewProjection);
 
-    // Whether a mesh of `groups` (0: drawn from everywhere) bounded by the sphere may show.
-    bool MayShow(uint32_t groups, Vec3 centre, float radius) const;
+    // Whether a mesh of `groups` (0: drawn from everywhere) bounded by the axis-aligned box may show.
+    bool MayShow(uint32_t groups, Vec3 centre, Vec3 halfSize) const;
+    // The same for a mesh bounded by a sphere.
+    bool MayShow(uint32_t groups, Vec3 centre, float radius) const { return MayShow(groups, centre, Vec3{radius, radius, radius}); }
 
     bool showsEverything() const { return everything_; }
     uint32_t groups() const { return groups_; }  // the groups that may show (~0u for everything)

@@ -26,6 +26,27 @@ bool ViewFrustum::SphereVisible(Vec3 c, float radius) const {
     return true;
 }
 
+bool ViewFrustum::BoxVisible(Vec3 c, Vec3 h) const {
+    for (const ViewPlane& p : planes)
+        if (p.a * c.x + p.b * c.y + p.c * c.z + p.d < -(std::fabs(p.a) * h.x + std::fabs(p.b) * h.y + std::fabs(p.c) * h.z))
+            return false;
+    return true;
+}
+
+WorldBox WorldBox::Of(Vec3 c, Vec3 h, const Mat4& m) {
+    // Each world axis takes the local extents along it, whichever way the axes turned.
+    auto reach = [&](int row) {
+        return std::fabs(m.at(row, 0)) * h.x + std::fabs(m.at(row, 1)) * h.y + std::fabs(m.at(row, 2)) * h.z;
+    };
+    return {m.transformPoint(c), {reach(0), reach(1), reach(2)}};
+}
+
+float WorldBox::DistanceTo(Vec3 p) const {
+    Vec3 d{std::max(std::fabs(p.x - centre.x) - halfSize.x, 0.0f), std::max(std::fabs(p.y - centre.y) - halfSize.y, 0.0f),
+           std::max(std::fabs(p.z - centre.z) - halfSize.z, 0.0f)};
+    return d.magnitude();
+}
+
 int LightBudget(float radius, float distance, float pixelsPerRadian, int maxLights) {
     if (distance <= radius) return maxLights;
     float pixels = radius / distance * pixelsPerRadian;  // the bounds' radius on screen
@@ -58,15 +79,21 @@ constexpr float kSpotRank = 1e6f;
 
 }  // namespace
 
-float LightInfluence(const LightChoice& l, Vec3 centre, float radius) {
-    float nearest = std::max(Distance(l.position, centre) - radius, 0.0f);
+float LightInfluence(const LightChoice& l, const WorldBox& box) {
+    float nearest = box.DistanceTo(l.position);
     if (nearest >= l.range) return 0;
-    if (l.spot && !ConeMeetsSphere(l, centre, radius)) return 0;
+    if (l.spot) {
+        // A cone of at most 90 degrees lies before its apex: a box wholly behind it is dark.
+        const Vec3 a = l.direction, h = box.halfSize;
+        if (Dot(box.centre - l.position, a) + std::fabs(a.x) * h.x + std::fabs(a.y) * h.y + std::fabs(a.z) * h.z < 0) return 0;
+        // Otherwise the cone against the sphere around the box, which errs toward lighting.
+        if (!ConeMeetsSphere(l, box.centre, h.magnitude())) return 0;
+    }
     return std::max(Falloff(nearest / l.range) * l.brightness, 1e-6f);
 }
 
-int ChooseLights(const LightChoice* lights, int count, Vec3 centre, float radius, uint32_t layers, int budget,
-                 uint8_t* out, int& spots) {
+int ChooseLights(const LightChoice* lights, int count, const WorldBox& box, uint32_t layers, int budget, uint8_t* out,
+                 int& spots) {
     spots = 0;
     if (budget <= 0) return 0;
     // Ranked by influence, spot lights above every point light: they are few and aimed at what the
@@ -75,7 +102,7 @@ int ChooseLights(const LightChoice* lights, int count, Vec3 centre, float radius
     int n = 0;
     for (int i = 0; i < count && i < 256; ++i) {
         if (!(lights[i].layers & layers)) continue;
-        float s = LightInfluence(lights[i], centre, radius);
+        float s = LightInfluence(lights[i], box);
         if (s <= 0) continue;
         if (lights[i].spot) s += kSpotRank;
         if (n == budget && s <= kept[n - 1]) continue;

@@ -18,6 +18,17 @@ struct ViewFrustum {
     ViewPlane planes[6];
     static ViewFrustum FromViewProjection(const Mat4& viewProjection);
     bool SphereVisible(Vec3 centre, float radius) const;
+    bool BoxVisible(Vec3 centre, Vec3 halfSize) const;  // an axis-aligned box
+};
+
+// A mesh's bounds in the world: its local bounds box carried through the model matrix, as the
+// axis-aligned box holding the turned, scaled box. Lights are weighed against it rather than a
+// sphere, which for a long flat tile reaches lamps far above or beside it.
+struct WorldBox {
+    Vec3 centre, halfSize;  // metres
+    static WorldBox Of(Vec3 localCentre, Vec3 localHalfSize, const Mat4& model);
+    // How far `p` lies from the box; 0 inside it.
+    float DistanceTo(Vec3 p) const;
 };
 
 // A light as the renderer chooses among them.
@@ -37,16 +48,16 @@ struct LightChoice {
 // field of view in radians.
 int LightBudget(float radius, float distance, float pixelsPerRadian, int maxLights);
 
-// How much light `l` brings to a sphere at its nearest point, by the shader's falloff; 0 when it
+// How much light `l` brings to a box at its nearest point, by the shader's falloff; 0 when it
 // cannot reach it.
-float LightInfluence(const LightChoice& l, Vec3 centre, float radius);
+float LightInfluence(const LightChoice& l, const WorldBox& box);
 
-// Picks at most `budget` of `lights` (indices into it written to `out`) for a mesh bounded by the
-// sphere (centre, radius) on `layers`: those that reach it, spot lights first, then point lights,
-// each strongest first (the shader takes spot lights first too). Returns how many; `spots` gets the
-// number of spot lights among them.
-int ChooseLights(const LightChoice* lights, int count, Vec3 centre, float radius, uint32_t layers, int budget,
-                 uint8_t* out, int& spots);
+// Picks at most `budget` of `lights` (indices into it written to `out`) for a mesh bounded by `box`
+// on `layers`: those that reach it, spot lights first, then point lights, each strongest first
+// (the shader takes spot lights first too). Returns how many; `spots` gets the number of spot
+// lights among them.
+int ChooseLights(const LightChoice* lights, int count, const WorldBox& box, uint32_t layers, int budget, uint8_t* out,
+                 int& spots);
 
 // Whether anything a light reaches can be seen: its sphere of reach meets the view, and (with
 // linear fog ending at `fogEnd` metres, 0 for no such limit) some of it lies nearer than the fog's

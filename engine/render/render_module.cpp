@@ -41,7 +41,9 @@ void InstallRender(ModuleContext& context) {
 
     world.assets().RegisterLoader<Texture>(&Texture::Load);
     world.assets().RegisterLoader<MeshAsset>(&MeshAsset::Load);
-    std::unique_ptr<GlRenderer> made = GlRenderer::Create(world, window, error);
+    // Beside the navigation cache; a run with no data folder compiles its shaders every time.
+    std::string programCache = context.config.dataDir.empty() ? std::string() : context.config.dataDir + "/shadercache";
+    std::unique_ptr<GlRenderer> made = GlRenderer::Create(world, window, error, std::move(programCache));
     if (!made) {
         context.FailToStart("Cannot start the renderer: " + error);
         return;

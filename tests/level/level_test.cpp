@@ -22,6 +22,7 @@
 #include "engine/render/camera_view.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/portal_visibility.h"
+#include "engine/render/render_culling.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/visibility_zone.h"
 #include "engine/render/texture.h"
@@ -338,8 +339,10 @@ TEST_F(LevelScene, RoomsSeenThroughOpeningsAreDrawnAndRoomsBehindWallsAreNot) {
         auto asset = MeshAsset::Load(shared()->assets.fullPath(r->mesh), error);
         ASSERT_TRUE(asset) << error;
         const MeshData& m = asset->mesh;
-        Vec3 centre = o->transform().localToWorldMatrix().transformPoint((m.boundsMin + m.boundsMax) * 0.5f);
-        float radius = Distance(m.boundsMin, m.boundsMax) * 0.5f;
+        // The mesh's box in the world, as the renderer weighs it.
+        const WorldBox box = WorldBox::Of((m.boundsMin + m.boundsMax) * 0.5f, (m.boundsMax - m.boundsMin) * 0.5f,
+                                          o->transform().localToWorldMatrix());
+        const Vec3 centre = box.centre;
         CameraView view;
         view.position = spot(s.spot) + Vec3{0, 1.6f, 0};
         view.rotation = Quat::LookRotation(centre - view.position);
@@ -348,9 +351,41 @@ TEST_F(LevelScene, RoomsSeenThroughOpeningsAreDrawnAndRoomsBehindWallsAreNot) {
         seen.Compute(zones.data(), static_cast<int>(zones.size()), portals.data(), static_cast<int>(portals.size()),
                      view.position, view.viewProjectionMatrix());
         EXPECT_FALSE(seen.showsEverything()) << s.spot << " stands in a zone";
-        EXPECT_EQ(seen.MayShow(static_cast<uint32_t>(r->visibilityGroups), centre, radius), s.shows)
+        EXPECT_EQ(seen.MayShow(static_cast<uint32_t>(r->visibilityGroups), box.centre, box.halfSize), s.shows)
             << s.mesh << " from " << s.spot << ": " << s.why;
     }
+}
+
+TEST_F(LevelScene, NoGroundMeshOfTheYardReachesOverARoom) {
+    // Lights are weighed against a mesh's box: a ground tile whose box held a building would take
+    // every lamp inside it, lit through the walls.
+    ASSERT_TRUE(shared()->loaded);
+    RenderScene* scene = RenderScene::Of(world());
+    ASSERT_NE(scene, nullptr);
+    std::vector<const VisibilityZone*> rooms;
+    for (const VisibilityZone* z : scene->visibilityZones)
+        if (z->gameObject().name() != "Yard" && z->gameObject().name() != "FrontYard") rooms.push_back(z);
+    ASSERT_FALSE(rooms.empty());
+    GameObject* ground = world().FindByPath("Level/Yard/Ground");
+    ASSERT_NE(ground, nullptr);
+    int pieces = 0;
+    for (GameObject* piece : ground->children()) {
+        MeshRenderer* r = piece->GetComponent<MeshRenderer>();
+        if (!r) continue;
+        std::string error;
+        auto asset = MeshAsset::Load(shared()->assets.fullPath(r->mesh), error);
+        ASSERT_TRUE(asset) << error;
+        const Mat4 model = piece->transform().localToWorldMatrix();
+        const Vec3 lo = model.transformPoint(asset->mesh.boundsMin), hi = model.transformPoint(asset->mesh.boundsMax);
+        for (const VisibilityZone* z : rooms) {
+            const Vec3 c = z->transform().position(), h = z->size * 0.5f;
+            const bool over = std::min(hi.x, c.x + h.x) - std::max(lo.x, c.x - h.x) > 1e-3f &&
+                              std::min(hi.z, c.z + h.z) - std::max(lo.z, c.z - h.z) > 1e-3f;
+            EXPECT_FALSE(over) << piece->name() << " reaches over " << z->gameObject().name();
+        }
+        ++pieces;
+    }
+    EXPECT_GT(pieces, 0);
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <utility>
 
 #include "engine/core/core_types.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/keyed_file_cache.h"
 #include "engine/platform/accessibility.h"
 #include "engine/platform/graphics_quality.h"
 #include "engine/render/camera.h"
@@ -479,6 +483,93 @@ TEST_F(GlRenderTest, AMeshThatCannotLoadIsLoggedAndDrawnAsABox) {
     EXPECT_TRUE(log.contains(LogLevel::Error, "Broken")) << "the log names the object";
     EXPECT_TRUE(log.contains(LogLevel::Error, "models/missing.glb"));
     EXPECT_GT(img.luma(kW / 2, kH / 2), 0.9f);
+}
+
+TEST_F(GlRenderTest, AStartAfterTheFirstLinksItsProgramsFromTheCacheAndCompilesNone) {
+    test::TempDir dir;
+    const std::string folder = dir.file("shadercache");
+    AddLight(LightType::Point, {0, 2, 3}, {0, 0, 0}, 2, 8);
+    MeshRenderer* box = Mesh("Box", "box", {0, 1, 4}, Vec3::one(), {0.8f, 0.6f, 0.4f, 1});
+    // Another start: a new renderer, with nothing resolved by the last one.
+    auto start = [&] {
+        renderer_.reset();
+        box->renderCache() = {};
+        std::string error;
+        renderer_ = GlRenderer::Create(*world_, window_.get(), error, folder);
+        ASSERT_TRUE(renderer_) << error;
+        ASSERT_TRUE(renderer_->CheckShadersNotDrawnAtStart(error)) << error;
+        renderer_->overlay().AddQuad(OverlayQuad{0, 0, 20, 20, {1, 0, 0, 1}});
+    };
+    start();
+    Image first = Render();
+    EXPECT_GT(renderer_->programCache().compiledFromSource(), 0);
+    EXPECT_EQ(renderer_->programCache().linkedFromBinary(), 0);
+
+    LogCapture log;
+    start();
+    Image second = Render();
+    EXPECT_EQ(renderer_->programCache().compiledFromSource(), 0) << "nothing compiled, not even the checks at start";
+    EXPECT_GE(renderer_->programCache().linkedFromBinary(), 4) << "lit, depth, background, overlay";
+    EXPECT_EQ(first.rgba, second.rgba);
+    EXPECT_EQ(log.count(LogLevel::Warning), 0);
+}
+
+TEST_F(GlRenderTest, ADamagedOrRefusedProgramFileIsLoggedCompiledAgainAndRepaired) {
+    // Header: magic (8), version (4), key (8), size (8), checksum (8); then the binary's format (4).
+    constexpr size_t kHeader = 36, kChecksumAt = 28;
+    using Damage = void (*)(std::string& bytes);
+    const struct {
+        const char* name;
+        Damage damage;
+    } cases[] = {
+        {"cut short", [](std::string& b) { b.resize(b.size() / 2); }},
+        {"one byte flipped", [](std::string& b) { b[b.size() - 7] ^= 0x10; }},
+        {"a binary the driver refuses, under a good checksum",
+         [](std::string& b) {
+             for (size_t i = kHeader + 4; i < b.size(); ++i) b[i] = static_cast<char>(i * 31);
+             Fnv64 f;
+             f.Bytes(b.data() + kHeader, b.size() - kHeader);
+             std::memcpy(b.data() + kChecksumAt, &f.h, sizeof f.h);
+         }},
+    };
+    MeshRenderer* box = Mesh("Box", "box", {0, 1, 4}, Vec3::one(), {0.8f, 0.6f, 0.4f, 1});
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const std::string folder = dir.file("shadercache");
+        auto start = [&] {
+            renderer_.reset();
+            box->renderCache() = {};
+            std::string error;
+            renderer_ = GlRenderer::Create(*world_, window_.get(), error, folder);
+            ASSERT_TRUE(renderer_) << error;
+            ASSERT_TRUE(renderer_->CheckShadersNotDrawnAtStart(error)) << error;
+        };
+        start();
+        Image first = Render();
+        const std::string depth = renderer_->programCache().PathFor(
+            renderer_->programCache().KeyFor(shaders::kLitVertex, shaders::kDepthFragment));
+        ASSERT_TRUE(std::filesystem::exists(depth)) << "the depth program was stored";
+        std::string bytes;
+        {
+            std::ifstream in(depth, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        c.damage(bytes);
+        std::ofstream(depth, std::ios::binary | std::ios::trunc) << bytes;
+
+        LogCapture log;
+        start();
+        Image second = Render();
+        EXPECT_EQ(first.rgba, second.rgba) << c.name;
+        ASSERT_EQ(log.count(LogLevel::Warning), 1) << c.name;
+        EXPECT_NE(log.texts(LogLevel::Warning)[0].find(depth), std::string::npos) << c.name;
+        EXPECT_EQ(log.count(LogLevel::Error), 0) << c.name;
+        EXPECT_GT(renderer_->programCache().compiledFromSource(), 0) << c.name;
+
+        start();
+        Render();
+        EXPECT_EQ(renderer_->programCache().compiledFromSource(), 0) << c.name << ": the file was written again";
+    }
 }
 
 }  // namespace

@@ -91,6 +91,10 @@ TEST(PortalView, AMeshBeyondAnOpeningShowsOnlyWhereTheOpeningLetsItBeSeen) {
     EXPECT_TRUE(view.MayShow(0, {1, 2.6f, 1.8f}, 0.2f)) << "a mesh in no group is never hidden";
     EXPECT_TRUE(view.MayShow(kB | kA, {1, 2.6f, 1.8f}, 0.2f)) << "a mesh of A's group too shows with A";
     EXPECT_FALSE(view.MayShow(kYard, {-2.5f, 1.5f, -6}, 0.5f)) << "the window is not in view";
+    // a flat panel under B's ceiling, above what the door lets through; the cube around its sphere
+    // reaches down into the door's picture
+    EXPECT_FALSE(view.MayShow(kB, {2, 2.95f, 0}, Vec3{1.5f, 0.02f, 0.4f})) << "a flat box above the door";
+    EXPECT_TRUE(view.MayShow(kB, {2, 2.95f, 0}, 1.55f)) << "the sphere around it";
 }
 
 TEST(PortalView, APortalWhollyBehindTheEyeShowsNothing) {

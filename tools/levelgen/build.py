@@ -616,18 +616,37 @@ def build_building(w, zones, building):
 
 # ---------------------------------------------------------------- outdoors
 
-def tile_of(x, z):
-    """The ground tile (row, column) a point of the yard lies on."""
+def tile_pieces(row, col):
+    """The yard's ground on tile (row, column) around the buildings (x0, z0, x1, z1): the whole tile, or
+    the pieces a building cuts it into. Each piece is a mesh of its own, and so is what stands on it:
+    lamps are chosen by a mesh's bounds, and a tile's bounds would hold the building and every lamp
+    inside it."""
     g = L.GROUND
-    return (int((z - g["z0"]) // g["tile"]), int((x - g["x0"]) // g["tile"]))
+    x0, z0 = g["x0"] + col * g["tile"], g["z0"] + row * g["tile"]
+    return rects_minus((x0, z0, min(x0 + g["tile"], g["x1"]), min(z0 + g["tile"], g["z1"])), footprints())
+
+
+def tile_of(x, z):
+    """The ground tile (row, column, piece) a point of the yard lies on; for a point inside a
+    building, the tile's nearest piece."""
+    g = L.GROUND
+    row, col = int((z - g["z0"]) // g["tile"]), int((x - g["x0"]) // g["tile"])
+    pieces = tile_pieces(row, col)
+    away = lambda r: math.hypot(max(r[0] - x, 0.0, x - r[2]), max(r[1] - z, 0.0, z - r[3]))
+    return (row, col, min(range(len(pieces)), key=lambda k: away(pieces[k])) if pieces else 0)
+
+
+def piece_suffix(piece, separator=" "):
+    """The first piece of a tile goes by the tile's name; the others add b, c, ..."""
+    return separator + chr(ord("a") + piece) if piece else ""
 
 
 def tiled_parts(w, meshes, slug, texture, colour=(1, 1, 1, 1)):
-    """One child object per ground tile for meshes kept apart by tile: the lamps near one piece of a
-    yard-wide mesh are not asked to light all of it."""
-    return [{"name": "Tile %d.%d" % (row + 1, col + 1),
-             "components": [renderer(w.mesh(m, "%s_%d_%d" % (slug, row, col)), texture, colour)]}
-            for (row, col), m in sorted(meshes.items()) if not m.empty()]
+    """One child object per ground tile (and piece) for meshes kept apart by tile: the lamps near one
+    piece of a yard-wide mesh are not asked to light all of it."""
+    return [{"name": "Tile %d.%d%s" % (row + 1, col + 1, piece_suffix(piece)),
+             "components": [renderer(w.mesh(m, "%s_%d_%d%s" % (slug, row, col, piece_suffix(piece, "_"))), texture, colour)]}
+            for (row, col, piece), m in sorted(meshes.items()) if not m.empty()]
 
 
 def footprints():
@@ -646,24 +665,15 @@ def build_yard(w):
     g = L.GROUND
     tile = g["tile"]
     tiles = []
-    z = g["z0"]
-    row = 0
-    while z < g["z1"] - 1e-6:
-        x = g["x0"]
-        col = 0
-        z1 = min(z + tile, g["z1"])
-        while x < g["x1"] - 1e-6:
-            x1 = min(x + tile, g["x1"])
-            m = Mesh()
-            for rect in rects_minus((x, z, x1, z1), footprints()):
-                horizontal_quad(m, rect, 0.0, True, span=4.0)
+    for row in range(int(math.ceil((g["z1"] - g["z0"]) / tile - 1e-6))):
+        z1 = min(g["z0"] + (row + 1) * tile, g["z1"])
+        for col in range(int(math.ceil((g["x1"] - g["x0"]) / tile - 1e-6))):
             tex = "dirt" if z1 <= L.YARD["z0"] + 1e-6 else "grass"
-            tiles.append({"name": "Ground %d.%d" % (row + 1, col + 1),
-                          "components": [renderer(w.mesh(m, "ground_%d_%d" % (row, col)), tex)]})
-            x = x1
-            col += 1
-        z = z1
-        row += 1
+            for piece, rect in enumerate(tile_pieces(row, col)):
+                m = Mesh()
+                horizontal_quad(m, rect, 0.0, True, span=4.0)
+                tiles.append({"name": "Ground %d.%d%s" % (row + 1, col + 1, piece_suffix(piece)),
+                              "components": [renderer(w.mesh(m, "ground_%d_%d%s" % (row, col, piece_suffix(piece, "_"))), tex)]})
     children.append({"name": "Ground", "components": [{"type": "BoxCollider", "center": r3(((g["x0"] + g["x1"]) / 2, -0.5, (g["z0"] + g["z1"]) / 2)),
                                                        "size": r3((g["x1"] - g["x0"], 1.0, g["z1"] - g["z0"]))}],
                      "children": tiles})
