@@ -81,6 +81,7 @@ bool GlRenderer::CheckShadersNotDrawnAtStart(std::string& error) {
     return GlProgram::Compiles("lit", shaders::kLitVertex, LitFragment(FogMode::Linear, 1, false).c_str(), error, &programs_) &&
            GlProgram::Compiles("depth", shaders::kLitVertex, shaders::kDepthFragment, error, &programs_) &&
            GlProgram::Compiles("background", shaders::kBackgroundVertex, BackgroundFragment().c_str(), error, &programs_) &&
+           GlProgram::Compiles("stretch", shaders::kStretchVertex, shaders::kStretchFragment, error, &programs_) &&
            overlay_.CheckWorldShader(error);
 }
 
@@ -171,10 +172,12 @@ void GlRenderer::OnFrame(FramePhase, World& world) {
     if (dw == w && dh == h && screenshotPath_.empty()) {
         int sw = w, sh = h;
         ScaledSize(world, sw, sh);
-        if (sw == w && sh == h) {
+        RenderScene* scene = RenderScene::Of(world);
+        if (sw == w && sh == h && !(scene && scene->mainCamera())) {
+            // No camera, no depth needed (the title): straight into the window.
             renderScene(world, 0, w, h);
         } else {
-            // The view at the smaller size, stretched over the whole window.
+            // The view (at the render scale's size) into a target with depth, stretched over the window.
             sceneTarget_.Resize(sw, sh, true);
             renderScene(world, sceneTarget_.fbo, sw, sh);
             blit(sceneTarget_, 0, 0, 0, w, h);
@@ -205,9 +208,11 @@ void GlRenderer::ScaledSize(World& world, int& width, int& height) const {
 void GlRenderer::RenderFrame(World& world, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    frameTarget_.Resize(width, height, true);
     int sw = width, sh = height;
     ScaledSize(world, sw, sh);
+    // Depth only when the view is drawn straight into it; without, the view is stretched into it
+    // as into the window (the same pixels, by llvmpipe's same fast path).
+    frameTarget_.Resize(width, height, sw == width && sh == height);
     if (sw == width && sh == height) {
         renderScene(world, frameTarget_.fbo, width, height);
     } else {
@@ -268,10 +273,38 @@ void GlRenderer::renderUi(GLuint framebuffer, int x, int y, int width, int heigh
     stats_.submitMs = MsSince(frameStart_);
 }
 
+bool GlRenderer::useStretch() {
+    if (!stretchTried_) {
+        stretchTried_ = true;
+        std::string error;
+        if (!stretch_.Build("stretch", shaders::kStretchVertex, shaders::kStretchFragment, error, &programs_))
+            Log::Error("Renderer: " + error + "; stretching the view with glBlitFramebuffer");
+    }
+    return stretch_.id() != 0;
+}
+
 void GlRenderer::blit(const RenderTarget& from, GLuint framebuffer, int x, int y, int width, int height) {
+    const bool sameSize = from.width == width && from.height == height;
+    if (!sameSize && useStretch()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(x, y, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(stretch_.id());
+        current_ = nullptr;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, from.color);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glBindVertexArray(0);
+        return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glBlitFramebuffer(0, 0, from.width, from.height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // The same size is a copy, which Mesa does as one.
+    glBlitFramebuffer(0, 0, from.width, from.height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 

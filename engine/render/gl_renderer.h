@@ -117,8 +117,10 @@ private:
     void renderScene(World& world, GLuint framebuffer, int width, int height);
     // The screen-space UI over the rectangle x, y, width, height of `framebuffer`.
     void renderUi(GLuint framebuffer, int x, int y, int width, int height);
-    // `from` stretched (filtered) over the rectangle x, y, width, height of `framebuffer`.
+    // `from` stretched (filtered) over the rectangle x, y, width, height of `framebuffer`: drawn
+    // with the stretch program, by glBlitFramebuffer when that does not build.
     void blit(const RenderTarget& from, GLuint framebuffer, int x, int y, int width, int height);
+    bool useStretch();  // links the stretch program on first use
     // width x height as the render scale in force makes them for the 3D view.
     void ScaledSize(World& world, int& width, int& height) const;
     void prepare(World& world, const CameraView& view, const RenderLook& look);
@@ -159,10 +161,12 @@ private:
     bool backgroundTried_ = false;
     static std::string BackgroundFragment();
     GLint backgroundClear_ = -1, backgroundGrade_ = -1, backgroundScreen_ = -1, backgroundGamma_ = -1;
+    GlProgram stretch_;  // linked on first use
+    bool stretchTried_ = false;
     GLuint emptyVao_ = 0;
     int compilesReleased_ = 0;  // the program cache's compile count at the last release
     RenderTarget frameTarget_;
-    RenderTarget sceneTarget_;  // the 3D view when the render scale is below 1
+    RenderTarget sceneTarget_;  // the 3D view drawn for the window (which has no depth buffer)
     std::chrono::steady_clock::time_point frameStart_;
     std::vector<Draw> draws_;              // reused every frame
     std::vector<LightChoice> lightChoices_;  // the lights that can show this frame

@@ -10,7 +10,7 @@
 namespace unseen {
 
 void RenderTarget::Resize(int w, int h, bool withDepth) {
-    if (fbo && w == width && h == height) return;
+    if (fbo && w == width && h == height && withDepth == (depth != 0)) return;
     Release();
     width = w;
     height = h;
@@ -18,7 +18,13 @@ void RenderTarget::Resize(int w, int h, bool withDepth) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glGenTextures(1, &color);
     glBindTexture(GL_TEXTURE_2D, color);
+#if defined(__ANDROID__)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+#else
+    // Unsized, so Mesa keeps the BGRA byte order asked for: the layout of the window's pixels, which
+    // llvmpipe's fast path for stretching the view over the window reads.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+#endif
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -108,7 +108,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(World& world, const AppConfig& config
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The window holds only the finished picture: a view with meshes is drawn into a target with a
+    // depth buffer of its own. Without one here, llvmpipe stretches that view over the window on
+    // its fast path (it takes that path only into a target without depth).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
     int width = std::max(config.width, 64), height = std::max(config.height, 64);
     w->mode_ = config.fullscreenRequested ? FullScreenMode::FullScreenWindow : FullScreenMode::Windowed;

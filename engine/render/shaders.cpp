@@ -177,4 +177,25 @@ void main() {
 }
 )";
 
+// The finished view stretched over the window: two triangles that make one rectangle and a plain
+// filtered fetch. llvmpipe draws exactly this (a rectangle, one 8-bit BGRA texture, no blending,
+// no depth buffer) on a fast path of its own, several times cheaper than its general one.
+const char* kStretchVertex = R"(
+const vec2 kCorners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
+out vec2 vUv;
+void main() {
+    vUv = kCorners[gl_VertexID];
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kStretchFragment = R"(
+in vec2 vUv;
+uniform sampler2D uView;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uView, vUv);
+}
+)";
+
 }  // namespace unseen::shaders

@@ -13,5 +13,7 @@ extern const char* kBackgroundVertex;
 extern const char* kBackgroundFragment;
 extern const char* kQuadVertex;
 extern const char* kQuadFragment;  // GRADED defined: applies gradeColor()
+extern const char* kStretchVertex;
+extern const char* kStretchFragment;  // with kStretchVertex: a texture over the whole viewport
 
 }  // namespace unseen::shaders

@@ -471,6 +471,38 @@ TEST_F(GlRenderTest, ARenderScaleBelowOneStretchesTheViewButNotTheUi) {
     world_->services().Set<GraphicsQuality>(nullptr);
 }
 
+TEST_F(GlRenderTest, TheWindowShowsTheNearMeshInFrontAtEveryRenderScale) {
+    // The window has no depth buffer of its own: a view with meshes goes through a target that
+    // has one, then onto the window. Drawn the other way round the far box would cover the near one.
+    MeshRenderer* near = Mesh("Near", "box", {0, 1, 3}, Vec3::one(), {0, 0, 0, 1});
+    near->emissionColor = {1, 0, 0, 1};
+    near->emissionIntensity = 1;
+    MeshRenderer* far = Mesh("Far", "box", {0, 1, 6}, {4, 4, 1}, {0, 0, 0, 1});
+    far->emissionColor = {0, 1, 0, 1};
+    far->emissionIntensity = 1;
+    settings_->fogMode = FogMode::Off;
+    GraphicsQuality quality;
+    world_->services().Set<GraphicsQuality>(&quality);
+    for (float scale : {1.0f, 0.5f}) {
+        quality.renderScale = scale;
+        renderer_->overlay().AddQuad(OverlayQuad{0, 0, 8, 8, {0, 0, 1, 1}});
+        world_->Tick(1.0f / 60.0f);
+        renderer_->OnFrame(FramePhase::Render, *world_);
+        // What the window was sent: Mesa's software driver keeps the back buffer as it was swapped.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        std::vector<uint8_t> px(4 * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(kW / 2, kH / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &px[0]);        // the near box
+        glReadPixels(kW / 2 + 42, kH / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &px[4]);   // the far box beside it
+        glReadPixels(2, kH - 3, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &px[8]);             // the UI quad, top left
+        EXPECT_GT(px[0], 240) << "near, red, at scale " << scale;
+        EXPECT_LT(px[1], 20) << "the far box hidden behind the near one at scale " << scale;
+        EXPECT_GT(px[5], 240) << "far, green, at scale " << scale;
+        EXPECT_GT(px[10], 240) << "the UI on top at scale " << scale;
+    }
+    world_->services().Set<GraphicsQuality>(nullptr);
+}
+
 TEST_F(GlRenderTest, AMeshThatCannotLoadIsLoggedAndDrawnAsABox) {
     MeshRenderer* broken = Mesh("Broken", "models/missing.glb", {0, 1, 3}, Vec3::one(), {0, 0, 0, 1});
     broken->emissionColor = {1, 1, 1, 1};
