@@ -82,13 +82,7 @@ TEST(NavCache, DamagedFileLogsOneWarningBakesAgainAndIsRepaired) {
         const std::string folder = dir.file("navcache");
         uint64_t key = BuildOnce(folder, level).key;
         const std::string path = NavMeshCache(folder).PathFor(key);
-        std::string bytes;
-        {
-            std::ifstream in(path, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), {});
-        }
-        c.damage(bytes);
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        ChangeFile(path, c.damage);
 
         LogCapture log;
         NavBuildReport report = BuildOnce(folder, level);

@@ -118,7 +118,16 @@ protected:
         EXPECT_EQ(img.h, kH);
         return img;
     }
-
+    // Another start on the shader cache in `cacheFolder`: a new renderer, with nothing resolved by
+    // the last one.
+    void StartAgain(const std::string& cacheFolder, std::initializer_list<MeshRenderer*> meshes) {
+        renderer_.reset();
+        for (MeshRenderer* m : meshes) m->renderCache() = {};
+        std::string error;
+        renderer_ = GlRenderer::Create(*world_, window_.get(), error, cacheFolder);
+        ASSERT_TRUE(renderer_) << error;
+        ASSERT_TRUE(renderer_->CheckShadersNotDrawnAtStart(error)) << error;
+    }
 
     TypeRegistry registry_;
     AssetStore assets_;
@@ -522,15 +531,8 @@ TEST_F(GlRenderTest, AStartAfterTheFirstLinksItsProgramsFromTheCacheAndCompilesN
     MeshRenderer* box = Mesh("Box", "box", {0, 1, 4}, Vec3::one(), {0.8f, 0.6f, 0.4f, 1});
     // A floor round the eye: it goes into the depth pre-pass, so the depth program is drawn too.
     MeshRenderer* floor = Mesh("Floor", "box", {0, -0.1f, 0}, {20, 0.2f, 20}, {0.5f, 0.5f, 0.5f, 1});
-    // Another start: a new renderer, with nothing resolved by the last one.
     auto start = [&] {
-        renderer_.reset();
-        box->renderCache() = {};
-        floor->renderCache() = {};
-        std::string error;
-        renderer_ = GlRenderer::Create(*world_, window_.get(), error, folder);
-        ASSERT_TRUE(renderer_) << error;
-        ASSERT_TRUE(renderer_->CheckShadersNotDrawnAtStart(error)) << error;
+        StartAgain(folder, {box, floor});
         renderer_->overlay().AddQuad(OverlayQuad{0, 0, 20, 20, {1, 0, 0, 1}});
     };
     start();
@@ -571,27 +573,13 @@ TEST_F(GlRenderTest, ADamagedOrRefusedProgramFileIsLoggedCompiledAgainAndRepaire
     for (const auto& c : cases) {
         test::TempDir dir;
         const std::string folder = dir.file("shadercache");
-        auto start = [&] {
-            renderer_.reset();
-            box->renderCache() = {};
-            floor->renderCache() = {};
-            std::string error;
-            renderer_ = GlRenderer::Create(*world_, window_.get(), error, folder);
-            ASSERT_TRUE(renderer_) << error;
-            ASSERT_TRUE(renderer_->CheckShadersNotDrawnAtStart(error)) << error;
-        };
+        auto start = [&] { StartAgain(folder, {box, floor}); };
         start();
         Image first = Render();
         const std::string depth = renderer_->programCache().PathFor(
             renderer_->programCache().KeyFor(shaders::kLitVertex, shaders::kDepthFragment));
         ASSERT_TRUE(std::filesystem::exists(depth)) << "the depth program was stored";
-        std::string bytes;
-        {
-            std::ifstream in(depth, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), {});
-        }
-        c.damage(bytes);
-        std::ofstream(depth, std::ios::binary | std::ios::trunc) << bytes;
+        test::ChangeFile(depth, c.damage);
 
         LogCapture log;
         start();

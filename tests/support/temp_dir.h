@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace unseen::test {
 
@@ -34,5 +35,17 @@ public:
 private:
     std::string path_;
 };
+
+// Rewrites the file at `path` with `change` applied to its bytes: for tests of damaged files.
+template <typename Change>
+void ChangeFile(const std::string& path, Change&& change) {
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::forward<Change>(change)(bytes);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 }  // namespace unseen::test
