@@ -64,11 +64,7 @@ TEST(NavCache, NoFolderMeansNoCache) {
 }
 
 TEST(NavCache, DamagedFileLogsOneWarningBakesAgainAndIsRepaired) {
-    using Damage = void (*)(std::string& bytes);
-    const struct {
-        const char* name;
-        Damage damage;
-    } cases[] = {
+    const FileDamage cases[] = {
         {"cut short", [](std::string& b) { b.resize(b.size() / 2); }},
         {"cut inside the header", [](std::string& b) { b.resize(10); }},
         {"empty", [](std::string& b) { b.clear(); }},

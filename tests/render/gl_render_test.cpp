@@ -552,11 +552,7 @@ TEST_F(GlRenderTest, AStartAfterTheFirstLinksItsProgramsFromTheCacheAndCompilesN
 TEST_F(GlRenderTest, ADamagedOrRefusedProgramFileIsLoggedCompiledAgainAndRepaired) {
     // Header: magic (8), version (4), key (8), size (8), checksum (8); then the binary's format (4).
     constexpr size_t kHeader = 36, kChecksumAt = 28;
-    using Damage = void (*)(std::string& bytes);
-    const struct {
-        const char* name;
-        Damage damage;
-    } cases[] = {
+    const test::FileDamage cases[] = {
         {"cut short", [](std::string& b) { b.resize(b.size() / 2); }},
         {"one byte flipped", [](std::string& b) { b[b.size() - 7] ^= 0x10; }},
         {"a binary the driver refuses, under a good checksum",

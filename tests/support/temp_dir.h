@@ -36,6 +36,12 @@ private:
     std::string path_;
 };
 
+// One way to damage a file, for a table of cases.
+struct FileDamage {
+    const char* name;
+    void (*damage)(std::string& bytes);
+};
+
 // Rewrites the file at `path` with `change` applied to its bytes: for tests of damaged files.
 template <typename Change>
 void ChangeFile(const std::string& path, Change&& change) {
